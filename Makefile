@@ -1,0 +1,51 @@
+# Front door: every target installs what is missing, then builds.
+#   make play        build and start the game
+#   make test        build and run every test
+#   make test SAN=1  the same under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make bench       build and run the benchmarks
+#   make soak        long bot runs (not part of make test)
+
+SAN ?= 0
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+ifeq ($(SAN),1)
+BUILD := build-san
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DBV_SANITIZE=ON
+else
+BUILD := build
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+
+.PHONY: deps configure build play test bench soak clean format
+
+deps:
+	@./scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: $(BUILD)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/bin/brightvale $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBV_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target benchmarks
+	@for b in build-bench/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+soak: build
+	ctest --test-dir $(BUILD) --output-on-failure -L soak
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-san build-bench

@@ -1,0 +1,90 @@
+// Brightvale Tiles: command line, world set-up and the main loop.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scenes.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_system.h"
+#include "tools/artbake/atlas_paths.h"
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "brightvale";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "brightvale";
+  return std::filesystem::current_path() / "brightvale-data";
+}
+
+// Headless runs draw at the reference resolution, where the 2x art maps 1:1.
+constexpr bv::Vec2 kHeadlessScreen{1080, 1920};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bv::ParseResult parsed = bv::parseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "brightvale: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const bv::RunOptions& opt = parsed.options;
+  if (opt.help) {
+    std::fputs(bv::usageText("brightvale").c_str(), stdout);
+    return 0;
+  }
+
+  const std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+
+  bv::World world;
+  if (opt.seed) world.random().seed(*opt.seed);
+
+  std::unique_ptr<bv::HeadlessPlatform> headless;
+  std::unique_ptr<bv::SdlPlatform> window;
+  bv::Platform* platform = nullptr;
+  if (opt.headless) {
+    headless = std::make_unique<bv::HeadlessPlatform>(opt.dt, kHeadlessScreen);
+    if (!opt.screenshot.empty() && !headless->enableDrawing(world)) return 1;
+    platform = headless.get();
+  } else {
+    window = bv::SdlPlatform::create({});
+    if (!window) {
+      std::fprintf(stderr, "brightvale: no window could be opened (no display?); try --headless\n");
+      return 1;
+    }
+    world.system<bv::RenderSystem>().setDevice(window->sharedDevice());
+    platform = window.get();
+  }
+  world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
+
+  brightvale::registerScenes(world, {dataDir});
+  const std::string first = opt.scene.empty() ? brightvale::firstScene() : opt.scene;
+  if (!world.scenes().load(first)) return 2;
+
+  const long long frames = bv::runLoop(world, *platform, opt.frames ? *opt.frames : -1);
+  bv::log::debug("Ran ", frames, " frames");
+
+  if (!opt.screenshot.empty()) {
+    bool saved = false;
+    if (headless) {
+      saved = headless->saveScreenshot(opt.screenshot);
+    } else {
+      // The back buffer is undefined after present: draw once more and read it first.
+      world.runPhase(bv::FramePhase::Render);
+      bv::Image img;
+      saved = window->device().readPixels(img) && bv::savePng(opt.screenshot, img);
+    }
+    if (!saved) return 1;
+  }
+  return 0;
+}

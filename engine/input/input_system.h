@@ -1,0 +1,69 @@
+#pragma once
+// Routes queued pointer events once per frame: UI raycasters first (highest priority
+// first), then the world raycasters. A full-screen blocker is simply a UI hit that
+// does nothing, so nothing below it sees the pointer.
+//
+// Each pointer is claimed on press by the handler it lands on and stays with it until
+// release; presses and releases that arrive in the same frame are delivered in order,
+// so a quick tap is never lost. Hover (enter/exit) follows each pointer's position;
+// a lifted finger leaves what it was over, the mouse stays where it is.
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/pointer.h"
+
+namespace bv {
+
+class InputSystem : public WorldSystem {
+ public:
+  explicit InputSystem(World& world) : world_(world) {}
+
+  FramePhase phase() const override { return FramePhase::Input; }
+  void step(World& world) override;
+
+  void post(const PointerEvent& e) { queue_.push_back(e); }
+  void addUiRaycaster(PointerRaycaster* r);
+  void addWorldRaycaster(PointerRaycaster* r);
+  void removeRaycaster(PointerRaycaster* r);
+
+  int touchCount() const { return static_cast<int>(down_.size()); }
+  bool isDown(int pointerId) const { return down_.count(pointerId) != 0; }
+  // Screen distance a press must travel before it counts as a drag.
+  void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
+
+  // Drops every claim and hover without calling handlers (scene teardown).
+  void reset();
+
+ private:
+  struct Held {
+    PointerHandler* handler = nullptr;
+    std::weak_ptr<const void> token;
+    bool alive() const { return handler && !token.expired(); }
+    PointerHandler* get() const { return alive() ? handler : nullptr; }
+  };
+  struct PointerState {
+    Held claim;
+    Held hover;
+    Vec2 pressScreen{};
+    Vec2 last{};
+    bool dragging = false;
+  };
+
+  void route(const PointerEvent& e);
+  PointerHandler* hitTest(Vec2 screen, Vec2 world);
+  void updateHover(PointerState& s, PointerHandler* hit, const PointerInfo& info);
+
+  World& world_;
+  std::deque<PointerEvent> queue_;
+  std::vector<PointerRaycaster*> ui_;
+  std::vector<PointerRaycaster*> world_casters_;
+  std::unordered_map<int, PointerState> pointers_;
+  std::unordered_map<int, bool> down_;
+  float dragThreshold_ = 12.0f;
+};
+
+}  // namespace bv

@@ -1,0 +1,33 @@
+#pragma once
+// The program's command line. Parsing never exits or prints by itself: it returns
+// either options or one error line, and the caller decides (exit code 2).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bv {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<int64_t> frames;  // stop after this many frames
+  double dt = 1.0 / 60.0;         // fixed step of the headless clock
+  bool dtGiven = false;
+  std::string scene;              // empty: the game's first scene
+  std::string dataDir;            // empty: the user's data folder
+  std::optional<uint64_t> seed;   // test seam for the shared random generator
+  std::string screenshot;         // write the last frame here when the run ends
+  bool help = false;
+};
+
+struct ParseResult {
+  RunOptions options;
+  std::string error;  // non-empty: print it and exit with code 2
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText(const std::string& program);
+
+}  // namespace bv

@@ -1,0 +1,17 @@
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+
+namespace bv {
+
+long long runLoop(World& world, Platform& platform, long long maxFrames) {
+  long long frames = 0;
+  while (maxFrames < 0 || frames < maxFrames) {
+    if (!platform.pollEvents(world) || world.quitRequested()) break;
+    world.frame(platform.frameDt());
+    platform.present(world);
+    ++frames;
+  }
+  return frames;
+}
+
+}  // namespace bv

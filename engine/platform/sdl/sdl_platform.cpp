@@ -1,0 +1,139 @@
+#include "engine/platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+
+namespace bv {
+namespace {
+
+// Frames are paced by vsync; the cap covers displays (or Xvfb) that do not block.
+constexpr double kMinFrameSeconds = 1.0 / 60.0;
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error("Cannot open a window: ", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!p->window_) {
+    log::error("Cannot open a window: ", SDL_GetError());
+    return nullptr;
+  }
+  p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!p->renderer_) {
+    log::error("Cannot draw into the window: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(p->renderer_, &info);
+  log::info("Window renderer: ", info.name);
+  p->device_ = std::make_shared<SdlRenderDevice>(p->renderer_);
+  p->lastCounter_ = SDL_GetPerformanceCounter();
+  return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+  device_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 SdlPlatform::screenSize() const { return device_->outputSize(); }
+
+Vec2 SdlPlatform::toPixels(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Vec2 out = screenSize();
+  return {x * out.x / static_cast<float>(std::max(ww, 1)), y * out.y / static_cast<float>(std::max(wh, 1))};
+}
+
+int SdlPlatform::pointerFor(long long fingerId) {
+  if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
+  int id = 1;
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (auto& [f, p] : fingers_) taken = taken || p == id;
+    if (!taken) break;
+  }
+  fingers_[fingerId] = id;
+  return id;
+}
+
+bool SdlPlatform::pollEvents(World& world) {
+  world.camera().viewport = letterbox(screenSize());
+  auto& input = world.system<InputSystem>();
+  SDL_Event e;
+  bool running = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        input.post({0, PointerPhase::Down, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = false;
+        input.post({0, PointerPhase::Up, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.post({0, PointerPhase::Move, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        const Vec2 size = screenSize();
+        const Vec2 at{e.tfinger.x * size.x, e.tfinger.y * size.y};
+        const int id = pointerFor(static_cast<long long>(e.tfinger.fingerId));
+        const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                   : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                            : PointerPhase::Move;
+        input.post({id, phase, at, true});
+        if (phase == PointerPhase::Up) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+          // A press that can never see its release would stay claimed for ever.
+          mouseDown_ = false;
+          input.post({0, PointerPhase::Cancel, {}, false});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return running;
+}
+
+double SdlPlatform::frameDt() {
+  unsigned long long now = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  double dt = static_cast<double>(now - lastCounter_) / freq;
+  if (dt < kMinFrameSeconds) {
+    SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - dt) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+    dt = static_cast<double>(now - lastCounter_) / freq;
+  }
+  lastCounter_ = now;
+  return dt;
+}
+
+void SdlPlatform::present(World&) { device_->present(); }
+
+}  // namespace bv

@@ -1,0 +1,49 @@
+#pragma once
+// The desktop window: portrait content letterboxed in any window shape, high-DPI
+// aware, vsync with a frame cap, mouse and touch as pointers.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_render_device.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace bv {
+
+struct WindowOptions {
+  std::string title = "Brightvale Tiles";
+  int width = 540;
+  int height = 960;
+};
+
+class SdlPlatform : public Platform {
+ public:
+  // nullptr when no window can be opened (no display); the reason is logged.
+  static std::unique_ptr<SdlPlatform> create(const WindowOptions& options);
+  ~SdlPlatform() override;
+
+  bool pollEvents(World& world) override;
+  double frameDt() override;
+  void present(World& world) override;
+  Vec2 screenSize() const override;
+  RenderDevice& device() { return *device_; }
+  std::shared_ptr<SdlRenderDevice> sharedDevice() const { return device_; }
+
+ private:
+  SdlPlatform() = default;
+  Vec2 toPixels(float x, float y) const;
+  int pointerFor(long long fingerId);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::shared_ptr<SdlRenderDevice> device_;
+  unsigned long long lastCounter_ = 0;
+  std::unordered_map<long long, int> fingers_;
+  bool mouseDown_ = false;
+};
+
+}  // namespace bv

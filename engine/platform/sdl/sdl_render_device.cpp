@@ -1,0 +1,137 @@
+#include "engine/platform/sdl/sdl_render_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace bv {
+namespace {
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::createOffscreen(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    log::error("Offscreen surface ", width, "x", height, " failed: ", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    log::error("Software renderer failed: ", SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, s));
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+  if (surface_) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+}
+
+TextureId SdlRenderDevice::createTexture(const Image& image, bool smooth) {
+  if (image.empty()) return 0;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!t) {
+    log::error("Texture ", image.width, "x", image.height, " failed: ", SDL_GetError());
+    return 0;
+  }
+  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const TextureId id = next_++;
+  textures_[id] = t;
+  return id;
+}
+
+void SdlRenderDevice::updateTexture(TextureId id, int x, int y, const Image& px) {
+  auto it = textures_.find(id);
+  if (it == textures_.end() || px.empty()) return;
+  const SDL_Rect r{x, y, px.width, px.height};
+  SDL_UpdateTexture(it->second, &r, px.rgba.data(), px.width * 4);
+}
+
+void SdlRenderDevice::destroyTexture(TextureId id) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second);
+  textures_.erase(it);
+}
+
+Vec2 SdlRenderDevice::outputSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderDevice::clear(Color c) {
+  SDL_SetRenderDrawColor(renderer_, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::setClip(const ClipRect* clip) {
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>& v, const std::vector<int>& idx) {
+  if (v.empty() || idx.empty()) return;
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    auto it = textures_.find(texture);
+    if (it != textures_.end()) tex = it->second;
+  }
+  xy_.resize(v.size() * 2);
+  uv_.resize(v.size() * 2);
+  colors_.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    xy_[i * 2] = v[i].x;
+    xy_[i * 2 + 1] = v[i].y;
+    uv_[i * 2] = v[i].u;
+    uv_[i * 2 + 1] = v[i].v;
+    SDL_Color c{toByte(v[i].color.r), toByte(v[i].color.g), toByte(v[i].color.b), toByte(v[i].color.a)};
+    static_assert(sizeof(SDL_Color) == sizeof(int));
+    std::memcpy(&colors_[i], &c, sizeof c);
+  }
+  SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float), reinterpret_cast<const SDL_Color*>(colors_.data()),
+                        sizeof(int), uv_.data(), 2 * sizeof(float), static_cast<int>(v.size()), idx.data(),
+                        static_cast<int>(idx.size()), sizeof(int));
+}
+
+bool SdlRenderDevice::readPixels(Image& out) {
+  const Vec2 size = outputSize();
+  out.width = static_cast<int>(size.x);
+  out.height = static_cast<int>(size.y);
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), out.width * 4) != 0) {
+    log::error("Reading the frame failed: ", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlRenderDevice::present() { SDL_RenderPresent(renderer_); }
+
+}  // namespace bv

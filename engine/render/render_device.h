@@ -1,0 +1,46 @@
+#pragma once
+// What drawing needs from the machine: textures and textured triangles in screen
+// pixels. The SDL back end implements it for the window and for the headless
+// offscreen surface; nothing above it sees SDL.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace bv {
+
+using TextureId = uint32_t;  // 0: no texture (plain colour)
+
+struct Vertex {
+  float x = 0, y = 0;  // screen pixels, origin top-left
+  float u = 0, v = 0;
+  Color color{};
+};
+
+struct ClipRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // straight alpha, rows top to bottom
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+  virtual TextureId createTexture(const Image& image, bool smooth = true) = 0;
+  virtual void updateTexture(TextureId id, int x, int y, const Image& pixels) = 0;
+  virtual void destroyTexture(TextureId id) = 0;
+  virtual Vec2 outputSize() const = 0;
+  virtual void clear(Color color) = 0;
+  virtual void setClip(const ClipRect* clip) = 0;  // nullptr: no clipping
+  virtual void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
+                             const std::vector<int>& indices) = 0;
+  virtual bool readPixels(Image& out) = 0;
+  virtual void present() = 0;
+};
+
+}  // namespace bv

@@ -1,0 +1,32 @@
+#pragma once
+// Runs the artbake binary the build made, in a scratch folder of its own.
+
+#include <filesystem>
+#include <string>
+
+namespace bv::test {
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string errors;  // everything written to stderr
+};
+
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& tag);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `text` to a file in the folder and returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// `args` is pasted into a shell command line after the binary's path.
+ToolRun runArtbake(const std::string& args);
+
+}  // namespace bv::test
