@@ -12,10 +12,9 @@ Object::Object(std::string name) : name_(std::move(name)), transform_(*this) {}
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void Object::refreshActive() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& c : children_) c->refreshActive();
 }
 
 void Object::setActive(bool active) {
@@ -23,6 +22,7 @@ void Object::setActive(bool active) {
   if (destroying_ && active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshActive();
   const bool now = activeInHierarchy();
   if (!world_ || was == now) return;
   if (now)
@@ -36,6 +36,7 @@ Object& Object::addChild(std::string name) {
   Object& ref = *child;
   child->parent_ = this;
   children_.push_back(std::move(child));
+  ref.refreshActive();
   if (world_) {
     ref.enterWorld(world_);
     if (ref.activeInHierarchy()) world_->activateTree(ref);
@@ -55,6 +56,7 @@ std::unique_ptr<Object> Object::detachChild(Object* child) {
   std::unique_ptr<Object> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  out->refreshActive();
   return out;
 }
 
@@ -93,6 +95,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     world_->adoptRoot(std::move(self));
   }
 
+  refreshActive();
   transform_.dirty_ = false;  // force the walk: the subtree's cached matrices are stale
   transform_.markDirty();
   if (keepWorld) {
@@ -184,6 +187,7 @@ std::unique_ptr<Object> Object::cloneTree(CloneMap& map) const {
   map.add(this, copy.get());
   map.add(&transform_, &copy->transform_);
   copy->activeSelf_ = activeSelf_;
+  copy->activeInHierarchy_ = activeSelf_;
   copy->transform_.copyLocalFrom(transform_);
   for (auto& c : components_) {
     auto cc = c->clone();
@@ -196,6 +200,7 @@ std::unique_ptr<Object> Object::cloneTree(CloneMap& map) const {
     auto cch = ch->cloneTree(map);
     cch->parent_ = copy.get();
     copy->children_.push_back(std::move(cch));
+    copy->children_.back()->refreshActive();
   }
   return copy;
 }

@@ -64,7 +64,7 @@ class Object {
 
   // --- activation
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
   // --- hierarchy
@@ -152,7 +152,8 @@ class Object {
   void attach(std::unique_ptr<Component> c);
   void enterWorld(World* world);  // sets world_ on the subtree (no lifecycle)
   std::unique_ptr<Object> detachChild(Object* child);
-  void propagateActive(bool nowActive);
+  // Recomputes the cached activeInHierarchy of the subtree after a flag or parent change.
+  void refreshActive();
   void markDestroying();
 
   std::string name_;
@@ -160,6 +161,7 @@ class Object {
   World* world_ = nullptr;
   Object* parent_ = nullptr;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool surviveLoads_ = false;
   int sceneId_ = 0;

@@ -74,6 +74,7 @@ Object* World::instantiate(const Object& original, Object* parent, bool keepLoca
   } else {
     adoptRoot(std::move(copy));
   }
+  ref.refreshActive();
   if (!keepLocal) ref.transform().setLocal({}, 0, Vec3::one());
   ref.transform().markDirty();
   if (ref.activeInHierarchy()) activateTree(ref);
