@@ -1,0 +1,128 @@
+#pragma once
+// The game's shared vocabulary: enumerations, tuning constants, process-wide flags and
+// counters that outlive a scene, and (config_player_state.*) the persistent player
+// state over the preference store. Everything is static: every screen reads it directly.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.h"
+
+namespace brightvale {
+
+struct ConfigItemShopData;
+
+class Config {
+ public:
+  Config() = delete;
+
+  // --- enumerations (names and values are stored data: never renumber)
+  enum class ITEM_TYPE : int32_t {
+    ITEM_1 = 1, ITEM_2, ITEM_3, ITEM_4, ITEM_5, ITEM_6, ITEM_7, ITEM_8, ITEM_9, ITEM_10,
+    ITEM_11, ITEM_12, ITEM_13, ITEM_14, ITEM_15, ITEM_16, ITEM_17, ITEM_18, ITEM_19, ITEM_20,
+  };
+  static constexpr int ITEM_TYPE_COUNT = 20;
+
+  enum class ITEMTILE_STATE : int32_t { START = 0, START_TO_FLOOR = 1, FLOOR = 2, HOVER = 3, MOVE_TO_SLOT = 4, SLOT = 5 };
+
+  enum class GAME_STATE : int32_t { START = 0, PLAYING = 1, SHOP = 2, PAUSE = 3, END = 4, WIN = 5, LOSE = 6, REWARD = 7 };
+
+  enum class ITEMHELP_TYPE : int32_t { UNDO = 0, SUGGEST = 1, SHUFFLE = 2, SKIP = 3 };
+
+  enum class SHOPITEM : int32_t { COIN = 0, UNDO = 1, SUGGEST = 2, SHUFFLE = 3 };
+
+  enum class START_MOVE_TYPE : int32_t { TOP = 0, LEFT = 1, RIGHT = 2, BOTTOM = 3 };
+
+  enum class THEME_TYPE : int32_t { fruits = 0, test = 1 };
+
+  enum class COUNTDOWN_TIME_TYPE : int32_t { END = 0 };
+
+  enum class TUT : int32_t { TUT_NEXTLEVEL_LEVEL1 = 0, TUT_TOUCHSPIN_LEVEL5 = 1 };
+
+  // Member names as text (preference keys and resource paths).
+  static std::string_view Name(ITEMHELP_TYPE t);
+  static std::string_view Name(THEME_TYPE t);
+  static std::string_view Name(TUT t);
+  // SHOPITEM.UNDO..SHUFFLE are ITEMHELP_TYPE.UNDO..SHUFFLE shifted by one; COIN has no
+  // help item and SKIP no shop item (false).
+  static bool ToItemHelp(SHOPITEM s, ITEMHELP_TYPE& out);
+  static bool ToShopItem(ITEMHELP_TYPE h, SHOPITEM& out);
+
+  // --- constants
+  static constexpr int MAX_LEVEL = 1000;
+  static constexpr int TIME_SPIN = 86400;
+  static constexpr int DAILY_VIDEOCOIN_MAX = 10;
+  static constexpr int PRICE_COIN_REVIVE = 100;
+
+  // Preference keys.
+  static constexpr const char* COIN = "coin";
+  static constexpr const char* SOUND = "sound";
+  static constexpr const char* MUSIC = "music";
+  static constexpr const char* SPIN_LASTTIME = "spin_lastTime";
+  static constexpr const char* CHEST_STAR = "chest_countStar";
+  static constexpr const char* LEVEL_STAR = "levelStar";
+  static constexpr const char* CURR_LEVEL = "CURR_LEVEL";
+  static constexpr const char* TUT_1 = "tut_1";
+  static constexpr const char* TUT_2 = "tut_2";
+  static constexpr const char* TUT_3 = "tut_3";
+  static constexpr const char* TUT_4 = "tut_4";
+  static constexpr const char* RATE = "rate";
+  static constexpr const char* DAILY_FREECOIN = "daily_freecoin";
+  static constexpr const char* DAILY_VIDEOCOIN = "daily_videocoin";
+  static constexpr const char* DAILY_VIDEOCOIN_COUNT = "daily_videocoin_count";
+  static constexpr const char* DAILY_FREEREVIVE = "daily_freerevive";
+
+  // --- tunables (fixed start values; nothing changes them at run time)
+  static inline int SPIN_PRICE = 150;
+  static inline int CHEST_STAR_MAX = 15;
+  static inline float AUTO_TIME_TO_SUGGEST_SHUFFLE = 10.0f;
+  static inline int COIN_PRICE_ITEM = 100;
+
+  // --- process-wide state, not persisted
+  static inline GAME_STATE gameState = GAME_STATE::START;
+  static inline THEME_TYPE currTheme = THEME_TYPE::fruits;
+  static inline std::vector<START_MOVE_TYPE> listStartMoveType;
+  static inline bool isShowTut2 = false;
+  static inline bool isShowTut3 = false;
+  static inline bool isShowTut4 = false;
+  static inline bool isSelectLevel = false;
+  static inline int currSelectLevel = 1;
+  static inline bool isHackMode = false;
+  static inline int interstitialAd_countWin = 0;
+  static inline int interstitialAd_countLose = 0;
+  static inline int interstitialAd_countPause = 0;
+  static inline int interstitialAd_countRestart = 0;
+
+  // Back to the start values (a fresh program run; tests).
+  static void ResetProcessState();
+};
+
+// An amount of one shop item kind: what a shop row, reward entry, chest entry or wheel
+// segment grants.
+struct ConfigItemShopData {
+  Config::SHOPITEM shopItemType = Config::SHOPITEM::COIN;
+  int countItem = 0;
+  int price = 0;
+};
+
+// Per-level star scoring tuning; a level layout may override timeA and the thresholds.
+struct ConfigLevelGame {
+  float timeA = 5.0f;
+  static constexpr float scoreInterval_Decrease = 1.0f;
+  static constexpr float scoreInterval_Increase = 3.0f;
+  std::vector<float> listScrore_Stars{0.0f, 25.0f, 50.0f, 75.0f};
+};
+
+// One tile picture kind. The records are shared assets: two tiles are of the same kind
+// exactly when they hold the same record.
+struct ItemData {
+  Config::ITEM_TYPE itemType = Config::ITEM_TYPE::ITEM_1;
+
+  // The one record of a kind (1..20); nullptr for a number outside the enumeration.
+  static const ItemData* Get(int itemType);
+};
+
+}  // namespace brightvale
