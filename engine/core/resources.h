@@ -30,11 +30,13 @@ class Resources {
   std::optional<std::filesystem::path> locate(std::string_view path,
                                               const std::vector<std::string>& extensions) const;
 
+  // Several loaders may serve one type (levels, screens and prefabs are all Object
+  // templates); they are asked in registration order until one returns something.
   template <class T>
   void registerLoader(Loader<T> loader) {
-    loaders_[std::type_index(typeid(T))] = [loader = std::move(loader)](Resources& r, const std::string& p) {
+    loaders_[std::type_index(typeid(T))].push_back([loader = std::move(loader)](Resources& r, const std::string& p) {
       return std::shared_ptr<void>(loader(r, p));
-    };
+    });
   }
 
   // Registers an in-memory resource (generated content, tests).
@@ -49,7 +51,10 @@ class Resources {
     if (auto it = cache_.find(k); it != cache_.end()) return std::static_pointer_cast<const T>(it->second);
     std::shared_ptr<void> value;
     if (auto it = loaders_.find(std::type_index(typeid(T))); it != loaders_.end())
-      value = it->second(*this, std::string(path));
+      for (auto& loader : it->second) {
+        value = loader(*this, std::string(path));
+        if (value) break;
+      }
     if (!value) {
       if (missing_.insert(k).second) log::warn("Resource not found: ", path);
       return nullptr;
@@ -70,7 +75,8 @@ class Resources {
   }
 
   std::vector<std::filesystem::path> roots_;
-  std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(Resources&, const std::string&)>>
+  std::unordered_map<std::type_index,
+                     std::vector<std::function<std::shared_ptr<void>(Resources&, const std::string&)>>>
       loaders_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
   std::unordered_set<std::string> missing_;

@@ -16,24 +16,26 @@ double TweenNode::snap(double t) const {
   return t;
 }
 
-// For t strictly inside (delay, total), so duration > 0.
+// For t strictly inside (delay, total), so duration > 0. A boundary counts as reached within
+// the tolerance, so 0.3 s of 1/60 steps lands at the start of the second 0.3 s loop.
 TweenNode::Spot TweenNode::locate(double t) const {
   const double r = t - delay;
+  if (loops == 1) return {0, std::clamp(r, 0.0, duration)};
+  // Most frames stay in the loop of the previous frame: no division needed.
+  const double loopStart = static_cast<double>(loop) * duration;
+  if (r + kTweenEpsilon >= loopStart && r + kTweenEpsilon < loopStart + duration)
+    return {loop, std::clamp(r - loopStart, 0.0, duration)};
   // Clamped before the conversion: a double past the int64 range would be undefined.
-  auto k = static_cast<std::int64_t>(std::min(std::floor((r + kTweenEpsilon) / duration), 9.0e18));
+  auto k = static_cast<std::int64_t>(std::min(std::floor((r + kTweenEpsilon) * invDuration), 9.0e18));
   if (k < 0) k = 0;
   if (loops >= 0 && k > loops - 1) k = loops - 1;
   return {k, std::clamp(r - static_cast<double>(k) * duration, 0.0, duration)};
 }
 
-std::int64_t TweenNode::currentLoop() const {
-  if (pos <= delay || duration <= 0) return 0;
-  if (pos >= total()) return loops - 1;
-  return locate(pos).loop;
-}
+std::int64_t TweenNode::currentLoop() const { return pos <= delay ? 0 : loop; }
 
 double TweenNode::progress(std::int64_t loop, double local) const {
-  const double u = duration > 0 ? std::clamp(local / duration, 0.0, 1.0) : 1.0;
+  const double u = duration > 0 ? std::clamp(local * invDuration, 0.0, 1.0) : 1.0;
   return forwardLoop(loop) ? u : 1.0 - u;
 }
 
@@ -76,45 +78,61 @@ void TweenNode::forward(double t, bool silent) {
   if (t < delay || from >= total()) return;
 
   const bool entering = from < delay;
-  if (entering) {
-    if (infinite() && duration < kTweenEpsilon) {
-      // Endless loops of nothing would never let time pass.
-      log::warn("tween: endless loops of a zero-length tween or sequence play once");
-      loops = 1;
-    }
-    if (!captured) {
-      captured = true;
-      capture();
-      if (!alive()) return;
-    }
-    if (!startFired) {
-      startFired = true;
-      if (!silent && !fire(&Callbacks::onStart)) return;
-    }
-    enterFromStart();
-  }
-
+  if (entering && !enter(silent)) return;
   const double end = total();
-  const Spot a = entering ? Spot{0, 0.0} : locate(from);
+  const std::int64_t first = entering ? 0 : loop;
   const Spot b = t >= end ? Spot{loops - 1, duration} : locate(t);
-  const bool loopEndsSeen = hasLoopContent() || (callbacks && callbacks->onStepComplete);
-  for (std::int64_t k = a.loop;; ++k) {
-    if (k < b.loop && !loopEndsSeen) k = b.loop;
-    drive(k, k == b.loop ? b.local : duration, silent);
+  loop = b.loop;
+  if (first == b.loop) {
+    // Every frame but those that cross a loop end.
+    drive(b.loop, b.local, silent);
     if (!alive()) return;
-    if (k == b.loop) break;
-    if (!silent && !fire(&Callbacks::onStepComplete)) return;
-    turnForward(k);
-    if (!alive()) return;
+  } else if (!walkLoops(first, b, silent)) {
+    return;
   }
   if (!silent && !fire(&Callbacks::onUpdate)) return;
-  if (t >= end && !completeFired) {
-    completeFired = true;
-    reachedEnd(silent);
-    if (!alive() || silent) return;
-    if (!fire(&Callbacks::onStepComplete)) return;
-    fire(&Callbacks::onComplete);
+  if (t >= end && !completeFired) finish(silent);
+}
+
+bool TweenNode::enter(bool silent) {
+  if (infinite() && duration < kTweenEpsilon) {
+    // Endless loops of nothing would never let time pass.
+    log::warn("tween: endless loops of a zero-length tween or sequence play once");
+    loops = 1;
   }
+  if (!captured) {
+    captured = true;
+    capture();
+    if (!alive()) return false;
+  }
+  if (!startFired) {
+    startFired = true;
+    if (!silent && !fire(&Callbacks::onStart)) return false;
+  }
+  invDuration = duration > 0 ? 1.0 / duration : 0.0;
+  enterFromStart();
+  return alive();
+}
+
+bool TweenNode::walkLoops(std::int64_t first, Spot b, bool silent) {
+  const bool loopEndsSeen = hasLoopContent() || (callbacks && callbacks->onStepComplete);
+  for (std::int64_t k = first;; ++k) {
+    if (k < b.loop && !loopEndsSeen) k = b.loop;
+    drive(k, k == b.loop ? b.local : duration, silent);
+    if (!alive()) return false;
+    if (k == b.loop) return true;
+    if (!silent && !fire(&Callbacks::onStepComplete)) return false;
+    turnForward(k);
+    if (!alive()) return false;
+  }
+}
+
+void TweenNode::finish(bool silent) {
+  completeFired = true;
+  reachedEnd(silent);
+  if (!alive() || silent) return;
+  if (!fire(&Callbacks::onStepComplete)) return;
+  fire(&Callbacks::onComplete);
 }
 
 void TweenNode::backward(double t, bool silent) {
@@ -125,10 +143,11 @@ void TweenNode::backward(double t, bool silent) {
   // at the end from past it does cross the end instant, so its events happen.
   if (from > delay && t <= end && from > t) {
     const Spot last{loops - 1, duration};
-    const Spot a = from >= end ? last : locate(from);
+    const std::int64_t first = from >= end ? last.loop : loop;
     const Spot b = t >= end ? last : t <= delay ? Spot{0, 0.0} : locate(t);
-    if (from > end) enterFromEnd(a.loop);
-    for (std::int64_t k = a.loop;; --k) {
+    loop = b.loop;
+    if (from > end) enterFromEnd(first);
+    for (std::int64_t k = first;; --k) {
       if (k > b.loop && !hasLoopContent()) k = b.loop;
       drive(k, k == b.loop ? b.local : 0.0, silent);
       if (!alive()) return;

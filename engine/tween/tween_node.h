@@ -64,7 +64,7 @@ class TweenNode {
   // False once killed; kills silently (and returns false) when the link has expired.
   bool alive();
 
-  // Kind-specific options; false when the kind has no such option.
+  // Options only some kinds have; false when this kind has no such option.
   virtual bool setRelative(bool) { return false; }
   virtual bool setAdditive(bool) { return false; }
   virtual bool setFrom(const AnyValue&) { return false; }
@@ -94,9 +94,11 @@ class TweenNode {
   std::uint32_t slot = 0;
 
   // --- state
-  double pos = -kInf;   // -inf: never reached
-  double elapsed = 0;   // top level only: time accumulated from the frames
-  bool locked = false;  // started or nested: its timing can no longer change
+  double pos = -kInf;      // -inf: never reached
+  std::int64_t loop = 0;   // the loop `pos` is in, kept by the walks so a frame divides at most once
+  double invDuration = 0;  // 1 / duration, fixed when the content is first entered
+  double elapsed = 0;      // top level only: time accumulated from the frames
+  bool locked = false;     // started or nested: its timing can no longer change
   bool captured = false;
   bool startFired = false;
   bool completeFired = false;
@@ -132,6 +134,10 @@ class TweenNode {
   double snap(double t) const;
   void forward(double t, bool silent);
   void backward(double t, bool silent);
+  // The parts of forward() that most frames skip.
+  bool enter(bool silent);
+  bool walkLoops(std::int64_t first, Spot last, bool silent);
+  void finish(bool silent);
 };
 
 }  // namespace tween_detail

@@ -1,0 +1,94 @@
+#pragma once
+// One picture tile on the board: its floor, cell and kind, its fly-in, the cover rule
+// (with ItemTileCheckCollision), touches, and its own animations into the bar, out in a
+// triple, back by undo and through a picture change.
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/area2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "game/config/config.h"
+
+namespace brightvale {
+
+class ItemTileCheckCollision;
+
+struct Vector2Int {
+  int x = 0, y = 0;
+  bool operator==(const Vector2Int&) const = default;
+};
+
+class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
+ public:
+  static constexpr float TILE_SIZE = 1.2f;
+
+  // Set in the template.
+  bv::SpriteRenderer* bg = nullptr;
+  bv::SpriteRenderer* icon = nullptr;
+  bv::SpriteRenderer* shadow = nullptr;
+  bv::Object* objGroup = nullptr;
+  ItemTileCheckCollision* itemTileCheckCollision = nullptr;
+
+  int indexOnMap = 0;
+  int indexShowTile = 0;
+  int floorIndex = 0;
+  Vector2Int posTile{};
+  const ItemData* itemData = nullptr;
+  float pZ = 0;
+  bv::Area2D* touchCollider2D = nullptr;
+  Config::ITEMTILE_STATE itemTileState = Config::ITEMTILE_STATE::START;
+  bool isCheckTouchCount = false;
+  bool isMouseDown = false;
+  bv::Sequence moveToSlot_Sequence, match_Sequence, moveUndo_Sequence, moveShuffle_Sequence;
+  bool isTileTutorial = false;
+
+  void remapReferences(const bv::CloneMap& map) override;
+
+  void InitTile(int indexShow, int indexOnMap_, int floorIndex_, Vector2Int posTile_, const ItemData* itemData_);
+  void SetItemTileTut();
+  void ShowTile();
+  void SetMoveToSlot(int indexSlot);
+  void SetItemTile_Match3(std::function<void()> callback);
+  void SetItemTile_Undo();
+  void SetItemTile_Undo_Now();
+  void SetItemTile_Undo_Finished();
+  void SetItemTile_Shuffle(const ItemData* newItemData);
+  void SetItemTileSuggest();
+  void SetOrderLayer_Move(int indexSlot);
+  void SetTouchItemTile();
+
+  bool GetTouch_Avaiable() const;
+  void SetTouch_Avaiable(bool b);
+  void SetShadow_Avaiable(bool b);
+
+  void SetLayer_Floor();
+  void SetLayer_Hover();
+  void SetLayer_Move();
+  void SetOrder_Floor();
+  void LoadIcon();
+
+  // Where the tile rests on its floor, local to the floor container.
+  bv::Vec3 RestingPosition() const;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+  void OnTapEnter(const bv::PointerInfo&) override;
+  void OnTapExit(const bv::PointerInfo&) override;
+  void OnTapDown(const bv::PointerInfo&) override;
+  void OnTapUp(const bv::PointerInfo&) override;
+  void OnTapClick(const bv::PointerInfo&) override;
+
+ private:
+  void SetLayerName(const char* floorLayer, const char* tutLayer);
+  bool OnHoverLayer() const;
+  void ScaleGroup(float to);
+  bool TouchBlockedByTutorial() const;
+  float RandomTilt();
+};
+
+}  // namespace brightvale

@@ -1,0 +1,63 @@
+#include "game/board/level_template.h"
+
+#include "engine/core/grid_map.h"
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/board/board_prefabs.h"
+#include "game/board/game_level_manager.h"
+
+namespace brightvale {
+
+std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutData& layout) {
+  auto root = std::make_shared<bv::Object>("Level");
+  auto& board = root->addComponent<GameLevelManager>();
+  board.configLevelGame = layout.config;
+  for (int k : layout.kinds) board.listItemDataOnMaps.push_back(ItemData::Get(k));
+  board.tileTemplate = w.resources().load<bv::Object>("Prefab/ItemTile");
+  board.slotTemplate = w.resources().load<bv::Object>("Prefab/ItemTileSlot");
+
+  bv::Object& maps = root->addChild("TileMaps");
+  board.tileMapGroup = &maps;
+  bv::Object& floors = root->addChild("Floors");
+  for (size_t f = 0; f < layout.floors.size(); ++f) {
+    const LevelFloor& lf = layout.floors[f];
+    auto& grid = maps.addChild(lf.name).addComponent<bv::GridMap>(lf.bounds);
+    for (Vector2Int c : lf.cells) grid.setTile(c.x, c.y, true);
+    board.listTileMaps.push_back(&grid);
+    bv::Object& floor = floors.addChild("Floor" + std::to_string(f));
+    floor.transform().setLocalPosition(
+        {lf.offsetCells.x * ItemTile::TILE_SIZE, lf.offsetCells.y * ItemTile::TILE_SIZE, 0});
+    board.listFloors.push_back(&floor);
+  }
+
+  bv::Object& anchor = root->addChild("SlotBar");
+  bv::Object& bg = anchor.addChild("slotBG");
+  auto& bar = bg.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot_bar"));
+  bar.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
+  bar.setSize({kSlotBarWidth, kSlotBarHeight});
+  bar.setSortingLayer("Default");
+  bar.setSortingOrder(10);
+  board.slotBG = &bg;
+  bv::Object& slots = anchor.addChild("Slots");
+  slots.transform().setLocalPosition({0, 0.05f, -1});
+  board.slotParentTranform = &slots;
+  return root;
+}
+
+void RegisterLevelLoader(bv::World& world, std::filesystem::path levelsDir) {
+  bv::World* w = &world;
+  world.resources().registerLoader<bv::Object>(
+      [w, dir = std::move(levelsDir)](bv::Resources&, const std::string& path) -> std::shared_ptr<bv::Object> {
+        const int n = LevelNumberFromPath(path);
+        if (n == 0) return nullptr;
+        LevelParse p = ParseLevelFile(dir / ("Level" + std::to_string(n) + ".tmj"), path);
+        if (!p.layout) {
+          bv::log::error(p.error);
+          return nullptr;
+        }
+        return BuildLevelTemplate(*w, *p.layout);
+      });
+}
+
+}  // namespace brightvale

@@ -1,0 +1,111 @@
+#include "tests/game/board/board_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace brightvale::test {
+
+std::string MakeLevelJson(const std::vector<FloorSpec>& floors, const std::string& kinds) {
+  size_t W = 1, H = 1;
+  for (const auto& f : floors) {
+    W = std::max(W, f.rows.empty() ? 1 : f.rows[0].size());
+    H = std::max(H, f.rows.size());
+  }
+  nlohmann::json layers = nlohmann::json::array();
+  for (const auto& f : floors) {
+    const size_t w = f.rows.empty() ? 1 : f.rows[0].size(), h = std::max<size_t>(1, f.rows.size());
+    std::vector<int> data;
+    for (const auto& r : f.rows)
+      for (char c : r) data.push_back(c == '#' ? 1 : 0);
+    if (f.rows.empty()) data.push_back(0);
+    layers.push_back({{"type", "tilelayer"},
+                      {"name", "Floor" + std::to_string(layers.size() + 1)},
+                      {"width", w},
+                      {"height", h},
+                      {"offsetx", (f.dx + (static_cast<float>(W) - static_cast<float>(w)) / 2) * 120},
+                      {"offsety", (-f.dy + (static_cast<float>(H) - static_cast<float>(h)) / 2) * 120},
+                      {"data", data}});
+  }
+  nlohmann::json map = {{"type", "map"},
+                        {"orientation", "orthogonal"},
+                        {"width", W},
+                        {"height", H},
+                        {"tilewidth", 120},
+                        {"tileheight", 120},
+                        {"properties", {{{"name", "kinds"}, {"type", "string"}, {"value", kinds}}}},
+                        {"layers", layers}};
+  return map.dump();
+}
+
+void BoardFixture::SetUp() {
+  bv::log::setMinLevel(bv::LogLevel::Error);
+  Config::ResetProcessState();
+  world.random().seed(1234);
+  RegisterBoardPrefabs(world);
+  bv::Object& s = world.createObject("SoundManager");
+  sound = &s.addComponent<SoundManager>();
+  ads = &world.createObject("AdManager").addComponent<AdManager>();
+}
+
+void BoardFixture::TearDown() { bv::log::setMinLevel(bv::LogLevel::Info); }
+
+void BoardFixture::Load(const std::vector<FloorSpec>& floors, const std::string& kinds, int level) {
+  LoadJson(MakeLevelJson(floors, kinds), level);
+}
+
+void BoardFixture::LoadJson(const std::string& json, int level) {
+  bv::Object& play = world.createObject("GamePlayManager");
+  play.setActive(false);
+  gpm = &play.addComponent<GamePlayManager>();
+  gpm->level = level;
+  gpm->starGroup = &play.addComponent<StarGroup>();
+  play.setActive(true);
+  LevelParse p = ParseLevelJson(json, "test level");
+  ASSERT_TRUE(p.layout) << p.error;
+  auto tmpl = BuildLevelTemplate(world, *p.layout);
+  bv::Object* inst = world.instantiate(*tmpl);
+  board = inst->getComponent<GameLevelManager>();
+  board->InitSlotPosition({0, -7, 0});
+  Frames(1);
+}
+
+void BoardFixture::UntilPlaying() {
+  for (int i = 0; i < 1000 && Config::gameState != Config::GAME_STATE::PLAYING; ++i) Frames(1);
+  ASSERT_EQ(Config::gameState, Config::GAME_STATE::PLAYING);
+  Frames(12);  // cover detection's 0.1 s uncover delay
+}
+
+ItemTile* BoardFixture::Tile(int floor, int x, int y) const {
+  for (ItemTile* t : board->TilesOnBoard())
+    if (t->floorIndex == floor && t->posTile == Vector2Int{x, y}) return t;
+  return nullptr;
+}
+
+void BoardFixture::Tap(ItemTile* tile) {
+  ASSERT_NE(tile, nullptr);
+  const bv::Vec3 p = tile->transform().position();
+  input.tapWorld({p.x, p.y});
+}
+
+void BoardFixture::SetKind(ItemTile* tile, int kind) {
+  tile->itemData = ItemData::Get(kind);
+  tile->LoadIcon();
+}
+
+std::vector<int> BoardFixture::Bar() const {
+  std::vector<int> out;
+  for (const ItemTileSlot* s : board->listItemSlots)
+    out.push_back(s->itemTile && s->itemTile->itemData ? static_cast<int>(s->itemTile->itemData->itemType) : 0);
+  return out;
+}
+
+bool BoardFixture::Played(const std::string& name) const { return PlayedAt(name) >= 0; }
+
+double BoardFixture::PlayedAt(const std::string& name) const {
+  for (const auto& p : sound->history())
+    if (p.name == name) return p.time;
+  return -1;
+}
+
+}  // namespace brightvale::test

@@ -1,0 +1,66 @@
+#pragma once
+// A headless world with one level built from an in-memory Tiled map, a play controller,
+// the sound recorder and scripted taps by cell.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "game/board/board_prefabs.h"
+#include "game/board/game_level_manager.h"
+#include "game/board/item_tile_slot.h"
+#include "game/board/level_template.h"
+#include "game/play/game_play_manager.h"
+#include "game/play/star_group.h"
+#include "game/services/ad_manager.h"
+#include "game/sound/sound_manager.h"
+
+namespace brightvale::test {
+
+// A floor as rows of '#' (tile) and '.' (empty), top row first, with its offset in cells.
+struct FloorSpec {
+  std::vector<std::string> rows;
+  float dx = 0, dy = 0;
+};
+
+std::string MakeLevelJson(const std::vector<FloorSpec>& floors, const std::string& kinds);
+
+class BoardFixture : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 0.01;
+
+  bv::HeadlessPlatform platform{kDt, {540, 960}};
+  bv::World world;
+  bv::ScriptedInput input{world};
+  GamePlayManager* gpm = nullptr;
+  GameLevelManager* board = nullptr;
+  SoundManager* sound = nullptr;
+  AdManager* ads = nullptr;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds the level and runs its first frame (set-up happens in it).
+  void Load(const std::vector<FloorSpec>& floors, const std::string& kinds = "1,2,3,4,5,6,7,8,9,10",
+            int level = 5);
+  void LoadJson(const std::string& json, int level = 5);
+  void Frames(int n) { bv::runFrames(world, platform, n); }
+  void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
+  // Runs until play has started (the fly-in is over).
+  void UntilPlaying();
+  double Now() const { return world.clock().time(); }
+
+  ItemTile* Tile(int floor, int x, int y) const;
+  std::vector<ItemTile*> Tiles() const { return board->TilesOnBoard(); }
+  void Tap(ItemTile* tile);
+  void SetKind(ItemTile* tile, int kind);
+  // The kinds in the bar, place by place.
+  std::vector<int> Bar() const;
+  bool Played(const std::string& sound) const;
+  double PlayedAt(const std::string& sound) const;
+};
+
+}  // namespace brightvale::test
