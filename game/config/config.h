@@ -98,6 +98,80 @@ class Config {
 
   // Back to the start values (a fresh program run; tests).
   static void ResetProcessState();
+
+  // The level of the play scene in progress (set by the play controller while it lives,
+  // 0 without one); the tutorial checks read it.
+  static inline int levelInPlay = 0;
+
+  // --- persistent player state over the preference store (config_player_state.cpp).
+  // Mirrors, valid after the loading scene has read them.
+  static inline int currCoin = 0;
+  static inline bool isSound = true;
+  static inline bool isMusic = true;
+  static inline int currLevel = 1;
+  static inline std::map<int, int> currDic_LevelStars;
+
+  static inline bv::Event<int> OnChangeCoin;
+  static inline bv::Event<int> OnChangeStars;
+  static inline bv::Event<> OnChangeSpin_LastTime;
+
+  static int GetCoin();
+  static void SetCoin(int coinValue, bool isPlayfab);
+  static int GetCount_ItemHelp(ITEMHELP_TYPE type);
+  static void SetCount_ItemHelp(ITEMHELP_TYPE type, int count);
+  static void BuySucces_ItemShop(const ConfigItemShopData& itemShopData);
+
+  static void SetSound(bool b);
+  static void SetMusic(bool b);
+  static void GetSound();
+  static void GetMusic();
+  static void SetRate();
+  static bool GetRate();
+
+  static void GetCurrLevel();
+  static void SetCurrLevel(int level, bool isPlayfab);
+  static void GetLevelStar();
+  static void SetLevelStar(int level, int star);
+  static int LevelStar(int level);
+  static int GetCountStars();
+  static void SetStars(int starsAmount);
+  static void SetChestCountStar(int n);
+  static int GetChestCountStar();
+
+  static void SetTut_1_Finished();
+  static void SetTut_2_Finished();
+  static void SetTut_3_Finished();
+  static void SetTut_4_Finished();
+  static bool GetTut_1_Finished();
+  static bool GetTut_2_Finished();
+  static bool GetTut_3_Finished();
+  static bool GetTut_4_Finished();
+  // The level in play (levelInPlay) is 1..4 and that tutorial is not finished.
+  static bool CheckTutorial_1();
+  static bool CheckTutorial_2();
+  static bool CheckTutorial_3();
+  static bool CheckTutorial_4();
+  static void SetTut_Finished(TUT tut);
+  static bool GetTut_Finished(TUT tut);
+
+  static int64_t GetTimeStamp();
+  static int GetCurrDayTime();
+  static std::string FormatTime(int64_t time);
+  static void SetSpin_LastTime();
+  static int64_t GetSpinLastTime();
+  static bool CheckSpinAvaiable();
+  static void SetDaily_FreeCoin();
+  static int GetDaily_FreeCoin();
+  static bool CheckDaily_FreeCoin();
+  static void SetDaily_VideoCoin();
+  static int GetDaily_VideoCoin();
+  static bool CheckDaily_VideoCoin();
+  static int GetDaily_VideoCoin_Count();
+  static void SetDaily_VideoCoin_Count(int n);
+  static void SetDaily_VideoCoin_AddCount();
+  static void SetDaily_FreeRevive();
+  static int GetDaily_FreeRevive();
+  static bool CheckDaily_FreeRevive();
 };
 
 // An amount of one shop item kind: what a shop row, reward entry, chest entry or wheel
