@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scenes.h"
+#include "game/config/player_state.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/command_line.h"
@@ -46,6 +47,17 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
 
+  // The save comes first: without it the game must not start (no progress can be kept).
+  brightvale::PlayerStateOpenResult playerState = brightvale::openPlayerState(dataDir);
+  if (!playerState.ok()) {
+    std::fprintf(stderr, "brightvale: %s\n", playerState.error.c_str());
+    return 1;
+  }
+  if (opt.printState) {
+    std::printf("%s\n", brightvale::printPlayerState(playerState.state->store()).c_str());
+    return 0;
+  }
+
   bv::World world;
   if (opt.seed) world.random().seed(*opt.seed);
 
@@ -67,7 +79,7 @@ int main(int argc, char** argv) {
   }
   world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
 
-  brightvale::registerScenes(world, {dataDir});
+  brightvale::registerScenes(world, {dataDir, BV_ASSETS_DIR, opt.level});
   const std::string first = opt.scene.empty() ? brightvale::firstScene() : opt.scene;
   if (!world.scenes().load(first)) return 2;
 

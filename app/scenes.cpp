@@ -1,16 +1,24 @@
 #include "app/scenes.h"
 
 #include "app/demo/demo_scene.h"
+#include "game/board/board_prefabs.h"
+#include "game/board/level_template.h"
+#include "game/play/board_scene.h"
 #include "engine/core/log.h"
 
 namespace brightvale {
 
-void registerScenes(bv::World& world, const AppContext&) {
+void registerScenes(bv::World& world, const AppContext& context) {
+  RegisterBoardPrefabs(world);
+  RegisterLevelLoader(world, context.assetsDir / "levels");
   world.scenes().add("Boot", [](bv::World& w) {
     w.createObject("Boot");
     bv::log::info("Brightvale Tiles");
   });
   world.scenes().add("Demo", demo::buildDemoScene);
+  BoardSceneOptions board;
+  board.level = context.level > 0 ? context.level : 1;
+  RegisterBoardScene(world, board);
 }
 
 std::string firstScene() { return "Boot"; }

@@ -10,6 +10,8 @@ namespace brightvale {
 
 struct AppContext {
   std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+  int level = 0;
 };
 
 void registerScenes(bv::World& world, const AppContext& context);

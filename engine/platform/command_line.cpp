@@ -49,6 +49,8 @@ std::string usageText(const std::string& program) {
          "  --data-dir DIR      keep player data in DIR instead of the user's data folder\n"
          "  --seed N            seed the shared random generator (tests only)\n"
          "  --screenshot FILE   write the last frame as PNG when the run ends\n"
+         "  --level N           level to play (1 to 1000) in the Board scene\n"
+         "  --print-state       print every stored player value as one JSON object and exit\n"
          "  --help              show this text\n";
 }
 
@@ -110,6 +112,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       uint64_t s = 0;
       if (!parseUnsigned(v, s)) return r.error = "--seed needs a whole number >= 0, got '" + v + "'", r;
       o.seed = s;
+    } else if (name == "--print-state") {
+      if (!flag()) return r;
+      o.printState = true;
+    } else if (name == "--level") {
+      if (!value(v)) return r;
+      int64_t n = 0;
+      if (!parseInt(v, n) || n < 1 || n > 1000) return r.error = "--level needs a level from 1 to 1000, got '" + v + "'", r;
+      o.level = static_cast<int>(n);
     } else if (name == "--screenshot") {
       if (!value(v)) return r;
       if (v.empty()) return r.error = "--screenshot needs a file name", r;

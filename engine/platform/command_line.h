@@ -18,6 +18,8 @@ struct RunOptions {
   std::string dataDir;            // empty: the user's data folder
   std::optional<uint64_t> seed;   // test seam for the shared random generator
   std::string screenshot;         // write the last frame here when the run ends
+  int level = 0;                  // level to play in the board scene (0: the stored one)
+  bool printState = false;        // print the stored player state as JSON and exit
   bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/sprite_renderer.h"
 
@@ -65,10 +66,13 @@ void RenderSystem::emitSprite(DrawList& out, const SpriteRenderer& r) const {
   const float du = (s->u1 - s->u0) / s->pixelSize.x, dv = (s->v1 - s->v0) / s->pixelSize.y;
   const float us[4] = {s->u0, s->u0 + s->border[0] * du, s->u1 - s->border[2] * du, s->u1};
   const float vs[4] = {s->v0, s->v0 + s->border[1] * dv, s->v1 - s->border[3] * dv, s->v1};
+  // Unrotated slices snap to whole pixels: seams on fractional pixels show as cracks.
+  const bool snap = std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f;
   Vertex v[16];
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 4; ++col) {
-      const Vec2 p = toScreen(xs[col], ys[row]);
+      Vec2 p = toScreen(xs[col], ys[row]);
+      if (snap) p = {std::round(p.x), std::round(p.y)};
       v[row * 4 + col] = {p.x, p.y, us[col], vs[row], r.color()};
     }
   int idx[54];

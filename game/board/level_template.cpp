@@ -39,6 +39,16 @@ std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutDa
   bar.setSortingLayer("Default");
   bar.setSortingOrder(10);
   board.slotBG = &bg;
+  // The seven places, drawn into the bar so the player sees how much room is left.
+  for (int i = 0; i < GameLevelManager::kSlotCount; ++i) {
+    bv::Object& cell = bg.addChild("Place" + std::to_string(i));
+    cell.transform().setLocalPosition({ItemTile::TILE_SIZE * static_cast<float>(i - 3), 0.05f, 0});
+    auto& r = cell.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot"));
+    r.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
+    r.setSize({1.12f, 1.12f});
+    r.setSortingLayer("Default");
+    r.setSortingOrder(11);
+  }
   bv::Object& slots = anchor.addChild("Slots");
   slots.transform().setLocalPosition({0, 0.05f, -1});
   board.slotParentTranform = &slots;

@@ -74,11 +74,13 @@ TEST(Punch, VibratoIsTheNumberOfSwingsTowardsThePunch) {
   }
 }
 
-TEST(Punch, ElasticityOutsideTheRangeIsClampedWithALogLine) {
+TEST(Punch, ElasticityAboveOneIsAFullSwingAndNonsenseIsLogged) {
   log::Capture capture;
   const Swing s = shake({2, 0, 0}, 0.5, 10, 3, Ease::InQuart, 1.0 / 240);
-  EXPECT_TRUE(capture.contains("elasticity"));
+  EXPECT_FALSE(capture.contains("elasticity")) << "game data asks for 2 and 3: no log spam";
   EXPECT_GE(s.low, -1 - 1e-5f);
+  shake({2, 0, 0}, 0.5, 10, -1, Ease::InQuart, 1.0 / 240);
+  EXPECT_TRUE(capture.contains("elasticity"));
 }
 
 TEST(Punch, EveryLoopAndALargeStepEndAtTheStart) {

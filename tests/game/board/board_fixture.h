@@ -13,6 +13,7 @@
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_slot.h"
 #include "game/board/level_template.h"
+#include "game/config/player_state.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
@@ -32,6 +33,8 @@ class BoardFixture : public ::testing::Test {
  protected:
   static constexpr double kDt = 0.01;
 
+  std::filesystem::path dataDir;
+  std::unique_ptr<PlayerState> playerState;  // a fresh save per test
   bv::HeadlessPlatform platform{kDt, {540, 960}};
   bv::World world;
   bv::ScriptedInput input{world};

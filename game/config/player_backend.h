@@ -1,0 +1,47 @@
+#pragma once
+// Where the player state hands its changes of coins, stars and help items: the backend
+// client implements this. Values that came from the backend are written with isPlayfab
+// set (Config::SetCoin, SetCurrLevel) and never reach this interface, so nothing echoes
+// back. Calls are requests: they never undo or delay the local change, which stays the
+// truth until the backend next overwrites it.
+
+#include "game/config/config.h"
+
+namespace brightvale {
+
+class PlayerBackend {
+ public:
+  virtual ~PlayerBackend() = default;
+  virtual void AddCoins(int amount) = 0;
+  virtual void SubstractCoins(int amount) = 0;
+  virtual void AddStars(int stars) = 0;
+  // Adds to the profile's all-time counter of the item (undo, hint, shuffle, skip-level).
+  virtual void AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) = 0;
+  // Sends the profile record with its all-time counters.
+  virtual void UpdatePlayerData() = 0;
+};
+
+// The game without a backend: the profile's counters are kept for the run, nothing is
+// sent anywhere.
+class OfflinePlayerBackend final : public PlayerBackend {
+ public:
+  struct PlayerDetails {
+    int allTimeUndoCount = 0;
+    int allTimeHintCount = 0;
+    int allTimeShuffleCount = 0;
+    int allTimeSkipLevelCount = 0;
+  };
+
+  void AddCoins(int) override {}
+  void SubstractCoins(int) override {}
+  void AddStars(int) override {}
+  void AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) override;
+  void UpdatePlayerData() override {}
+
+  const PlayerDetails& playerDetails() const { return details_; }
+
+ private:
+  PlayerDetails details_;
+};
+
+}  // namespace brightvale
