@@ -5,10 +5,13 @@
 #include "game/board/level_template.h"
 #include "game/play/board_scene.h"
 #include "engine/core/log.h"
+#include "engine/ui/layout_loader.h"
 
 namespace brightvale {
 
 void registerScenes(bv::World& world, const AppContext& context) {
+  world.resources().addSearchRoot(context.assetsDir);
+  bv::ui::registerLayoutLoader(world.resources());
   RegisterBoardPrefabs(world);
   RegisterLevelLoader(world, context.assetsDir / "levels");
   world.scenes().add("Boot", [](bv::World& w) {
