@@ -33,14 +33,14 @@ nlohmann::ordered_json number(double v) {
 
 }  // namespace
 
-Result<AtlasPage> buildPage(const PageSpec& spec, std::vector<BakedRegion> regions) {
+Result<AtlasPage> buildPage(const PageSpec& def, std::vector<BakedRegion> regions) {
   std::vector<Size> sizes;
   sizes.reserve(regions.size());
   for (const BakedRegion& r : regions)
     sizes.push_back({r.image.width() + 2 * kPadding, r.image.height() + 2 * kPadding});
-  const std::optional<Packing> packing = packSkyline(sizes, spec.width);
+  const std::optional<Packing> packing = packSkyline(sizes, def.width);
   if (!packing)
-    return Error{"page '" + spec.name + "' (" + std::to_string(spec.width) +
+    return Error{"page '" + def.name + "' (" + std::to_string(def.width) +
                  " px wide) is too narrow for one of its regions"};
 
   int usedWidth = 0;
@@ -50,7 +50,7 @@ Result<AtlasPage> buildPage(const PageSpec& spec, std::vector<BakedRegion> regio
     usedWidth = std::max(usedWidth, at.x + sizes[i].width);
   }
 
-  AtlasPage page{spec.name, Image(roundUp4(usedWidth), roundUp4(packing->height)), {}};
+  AtlasPage page{def.name, Image(roundUp4(usedWidth), roundUp4(packing->height)), {}};
   for (BakedRegion& r : regions) {
     blit(r.image, page.image, r.rect.x, r.rect.y);
     extrude(page.image, r.rect);
@@ -73,10 +73,10 @@ Status writePage(const AtlasPage& page, const Manifest& manifest, const std::str
   std::vector<const BakedRegion*> sorted;
   for (const BakedRegion& r : page.regions) sorted.push_back(&r);
   std::sort(sorted.begin(), sorted.end(),
-            [](const BakedRegion* a, const BakedRegion* b) { return a->spec->name < b->spec->name; });
+            [](const BakedRegion* a, const BakedRegion* b) { return a->def->name < b->def->name; });
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const BakedRegion& r = *sorted[i];
-    const RegionSpec& s = *r.spec;
+    const RegionSpec& s = *r.def;
     const Json entry = {{"x", r.rect.x},
                         {"y", r.rect.y},
                         {"w", r.rect.w},

@@ -16,7 +16,7 @@ namespace bv::artbake {
 inline constexpr int kPadding = 2;
 
 struct BakedRegion {
-  const RegionSpec* spec = nullptr;
+  const RegionSpec* def = nullptr;
   Image image;
   Rect rect;  // where it sits on its page, set by buildPage
 };

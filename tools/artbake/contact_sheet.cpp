@@ -21,7 +21,7 @@ void drawGuides(cairo_t* cr, const BakedRegion& r, double x, double y, double k)
   cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
   cairo_rectangle(cr, std::floor(x) + 0.5, std::floor(y) + 0.5, std::round(w), std::round(h));
   cairo_stroke(cr);
-  const auto& b = r.spec->border;
+  const auto& b = r.def->border;
   if (b[0] + b[1] + b[2] + b[3] > 0) {
     const double dash[] = {3, 3};
     cairo_set_dash(cr, dash, 2, 0);
@@ -38,7 +38,7 @@ void drawGuides(cairo_t* cr, const BakedRegion& r, double x, double y, double k)
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
   }
-  const double px = x + r.spec->pivot[0] * w, py = y + (1.0 - r.spec->pivot[1]) * h;
+  const double px = x + r.def->pivot[0] * w, py = y + (1.0 - r.def->pivot[1]) * h;
   cairo_set_source_rgba(cr, 1, 0.2, 0.3, 0.9);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, px - 5, py);
@@ -72,7 +72,7 @@ Status writeContactSheet(const std::vector<AtlasPage>& pages, const std::string&
       if (n.rfind("Icon/", 0) == 0 || n.rfind("Hand", 0) == 0) return "2" + n;
       return "3" + n;
     };
-    return key(a->spec->name) < key(b->spec->name);
+    return key(a->def->name) < key(b->def->name);
   });
 
   constexpr int kCell = 176, kThumb = 160, kLabel = 30, kColumns = (kSheetWidth - 2 * kMargin) / kCell;
@@ -129,9 +129,9 @@ Status writeContactSheet(const std::vector<AtlasPage>& pages, const std::string&
       k = 48.0 / std::max(r.image.width(), r.image.height());
     const double w = r.image.width() * k, h = r.image.height() * k;
     const double x = std::round(cx - w / 2), y = std::round(top + (kThumb - h) / 2);
-    sprites.draw(cr.get(), r.spec->name, x, y, w, h);
+    sprites.draw(cr.get(), r.def->name, x, y, w, h);
     drawGuides(cr.get(), r, x, y, k);
-    (void)type.draw(cr.get(), r.spec->name, 13, cx, top + kThumb + 14, kWhite, Align::Centre, 1,
+    (void)type.draw(cr.get(), r.def->name, 13, cx, top + kThumb + 14, kWhite, Align::Centre, 1,
                     {0.25, 0.25, 0.25});
   }
 

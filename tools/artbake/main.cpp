@@ -76,11 +76,11 @@ Status bake(const Options& o) {
   if (!emoji) return emoji.error();
 
   std::map<std::string, std::vector<BakedRegion>> byPage;
-  for (const RegionSpec& spec : manifest->regions) {
-    Result<Image> image = composeRegion(spec, *emoji);
+  for (const RegionSpec& def : manifest->regions) {
+    Result<Image> image = composeRegion(def, *emoji);
     if (!image) return image.error();
     bleedColour(*image);
-    byPage[spec.page].push_back(BakedRegion{&spec, std::move(image.value()), {}});
+    byPage[def.page].push_back(BakedRegion{&def, std::move(image.value()), {}});
   }
 
   std::error_code ec;
@@ -88,8 +88,8 @@ Status bake(const Options& o) {
   if (ec) return Error{"cannot create output folder " + o.out + ": " + ec.message()};
 
   std::vector<AtlasPage> pages;
-  for (const PageSpec& spec : manifest->pages) {
-    Result<AtlasPage> page = buildPage(spec, std::move(byPage[spec.name]));
+  for (const PageSpec& def : manifest->pages) {
+    Result<AtlasPage> page = buildPage(def, std::move(byPage[def.name]));
     if (!page) return page.error();
     if (Status s = writePage(*page, *manifest, o.out); !s) return s;
     pages.push_back(std::move(page.value()));

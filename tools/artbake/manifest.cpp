@@ -133,9 +133,9 @@ Result<RegionSpec> parseRegion(const json& raw, const json& styles, const std::s
                                const std::filesystem::path& base, const std::string& firstPage) {
   Reader r(file, "a region");
   if (!raw.is_object() || !raw.contains("name") || !raw["name"].is_string()) return r.fail("needs a 'name'");
-  RegionSpec spec;
-  spec.name = raw["name"].get<std::string>();
-  r = Reader(file, "region '" + spec.name + "'");
+  RegionSpec def;
+  def.name = raw["name"].get<std::string>();
+  r = Reader(file, "region '" + def.name + "'");
 
   json j = json::object();
   if (raw.contains("style")) {
@@ -151,22 +151,22 @@ Result<RegionSpec> parseRegion(const json& raw, const json& styles, const std::s
   if (!j.contains("size")) return r.fail("needs a 'size'");
   if (!r.integers(j, "size", size, problem)) return r.fail(problem);
   if (size[0] <= 0 || size[1] <= 0) return r.fail("'size' must be positive");
-  spec.width = size[0];
-  spec.height = size[1];
-  if (!r.numbers(j, "pivot", spec.pivot, problem)) return r.fail(problem);
-  if (!r.integers(j, "border", spec.border, problem)) return r.fail(problem);
-  const auto& [left, top, right, bottom] = spec.border;
-  if (left < 0 || top < 0 || right < 0 || bottom < 0 || left + right > spec.width ||
-      top + bottom > spec.height) {
+  def.width = size[0];
+  def.height = size[1];
+  if (!r.numbers(j, "pivot", def.pivot, problem)) return r.fail(problem);
+  if (!r.integers(j, "border", def.border, problem)) return r.fail(problem);
+  const auto& [left, top, right, bottom] = def.border;
+  if (left < 0 || top < 0 || right < 0 || bottom < 0 || left + right > def.width ||
+      top + bottom > def.height) {
     return r.fail("'border' insets must be non-negative and fit inside the region");
   }
-  spec.page = firstPage;
+  def.page = firstPage;
   if (j.contains("page")) {
     if (!j["page"].is_string()) return r.fail("'page' must be a page name");
-    spec.page = j["page"].get<std::string>();
+    def.page = j["page"].get<std::string>();
   }
 
-  std::array<int, 4> box{0, 0, spec.width, spec.height};
+  std::array<int, 4> box{0, 0, def.width, def.height};
   if (!r.integers(j, "box", box, problem)) return r.fail(problem);
   const Rect defaultBox{box[0], box[1], box[2], box[3]};
 
@@ -175,7 +175,7 @@ Result<RegionSpec> parseRegion(const json& raw, const json& styles, const std::s
     for (const json& l : j["layers"]) {
       Result<Layer> layer = parseLayer(l, r, base, defaultBox);
       if (!layer) return layer.error();
-      spec.layers.push_back(std::move(layer.value()));
+      def.layers.push_back(std::move(layer.value()));
     }
   } else {
     json single = json::object();
@@ -184,9 +184,9 @@ Result<RegionSpec> parseRegion(const json& raw, const json& styles, const std::s
     }
     Result<Layer> layer = parseLayer(single, r, base, defaultBox);
     if (!layer) return layer.error();
-    spec.layers.push_back(std::move(layer.value()));
+    def.layers.push_back(std::move(layer.value()));
   }
-  return spec;
+  return def;
 }
 
 }  // namespace

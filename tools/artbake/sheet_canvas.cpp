@@ -45,7 +45,7 @@ Result<const TtfFont*> Typesetter::fontFor(int size) {
 
 Sprites::Sprites(const std::vector<AtlasPage>& pages) {
   for (const AtlasPage& page : pages) {
-    for (const BakedRegion& r : page.regions) entries_.emplace(r.spec->name, Entry{&r, toSurface(r.image)});
+    for (const BakedRegion& r : page.regions) entries_.emplace(r.def->name, Entry{&r, toSurface(r.image)});
   }
 }
 
@@ -80,7 +80,7 @@ void Sprites::drawAtPivot(cairo_t* cr, const std::string& name, double px, doubl
   const BakedRegion* r = region(name);
   if (!r) return;
   const double w = r->image.width() * scale, h = r->image.height() * scale;
-  draw(cr, name, px - r->spec->pivot[0] * w, py - (1.0 - r->spec->pivot[1]) * h, w, h);
+  draw(cr, name, px - r->def->pivot[0] * w, py - (1.0 - r->def->pivot[1]) * h, w, h);
 }
 
 void Sprites::tint(cairo_t* cr, const std::string& name, double x, double y, double w, double h,
@@ -106,7 +106,7 @@ void Sprites::nineSlice(cairo_t* cr, const std::string& name, double x, double y
   if (!e) return;
   const BakedRegion& r = *e->region;
   const double sw = r.image.width(), sh = r.image.height();
-  const double l = r.spec->border[0], t = r.spec->border[1], rr = r.spec->border[2], b = r.spec->border[3];
+  const double l = r.def->border[0], t = r.def->border[1], rr = r.def->border[2], b = r.def->border[3];
   // Corners shrink together when the target is smaller than the two insets.
   const double kx = std::min(1.0, w / std::max(1.0, l + rr)), ky = std::min(1.0, h / std::max(1.0, t + b));
   const double src[2][4] = {{0, l, sw - rr, sw}, {0, t, sh - b, sh}};
