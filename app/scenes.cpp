@@ -4,7 +4,10 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
 #include "game/play/board_scene.h"
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "game/config/config.h"
 #include "engine/ui/layout_loader.h"
 
 namespace brightvale {
@@ -20,10 +23,11 @@ void registerScenes(bv::World& world, const AppContext& context) {
   });
   world.scenes().add("Demo", demo::buildDemoScene);
   BoardSceneOptions board;
-  board.level = context.level > 0 ? context.level : 1;
+  board.level = context.level > 0 ? context.level : std::max(1, Config::currLevel);
   RegisterBoardScene(world, board);
 }
 
-std::string firstScene() { return "Boot"; }
+// Until the loading scene and menu land, the game opens straight on the board.
+std::string firstScene() { return "Board"; }
 
 }  // namespace brightvale

@@ -72,6 +72,17 @@ class GameLevelManager : public bv::Behaviour<GameLevelManager> {
   void SetListItemSlot_ResetPosition_Now();
   void SetListItemSlot_ResetPosition();
 
+  // --- assists
+  bool CheckUndoAvaiable() const;
+  void SetUndo();
+  void SetUndoAll();
+  void SetShuffle();
+  bool CheckSuggestAvaiable();
+  void SetSuggest();
+  void Split_ListSuggest_ItemTiles();
+  std::vector<ItemTile*> AI_Suggest();
+  void Revive();
+
   // --- first tutorial
   void ShowTut1_HandGuild();
   void SetNextTut1(ItemTile* itemTile);
@@ -91,6 +102,12 @@ class GameLevelManager : public bv::Behaviour<GameLevelManager> {
   bv::Routine CheckGameWin();
   bv::Routine CheckGameLose();
   void ResetPositions();
+  void ReturnToBoard(ItemTileSlot* slot, bool now);
+  std::vector<ItemTile*> FindSuggestion();
+  bv::Routine SuggestRoutine(std::vector<ItemTile*> tiles);
+  bv::Routine ReviveRoutine();
+  // Kinds in the order the suggestion's walk first met them (all tiles / touchable ones).
+  std::vector<Config::ITEM_TYPE> kindOrder_, kindOrderTouchable_;
   int FloorCount() const { return static_cast<int>(listFloors.size()); }
 
   // The loss check of the latest arrival; an earlier one must not cut its second short.

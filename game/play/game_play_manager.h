@@ -24,6 +24,8 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   void ShowTut2() {}
   void HideTut_HandGuide() {}
   void HideTut1();
+  void SetSuggestSuccess() { ++suggestsUsed; }
+  int suggestsUsed = 0;
 
   int winCount = 0;
   int loseCount = 0;
