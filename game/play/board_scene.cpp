@@ -117,6 +117,7 @@ void BuildBoardScene(bv::World& w, const std::shared_ptr<BoardSceneOptions>& opt
   auto* board = inst ? inst->getComponent<GameLevelManager>() : nullptr;
   if (!board) return;
   FitBoard(*inst, *board);
+  gpm.starGroup->InitStarGroup(board->configLevelGame);
   board->InitSlotPosition({0, kSlotBarY, 0});
   bv::tw::delayedCall(*inst, 0.02, [board] { board->InitSlotPosition({0, kSlotBarY, 0}); });
 }
