@@ -9,6 +9,7 @@
 
 #include "app/scenes.h"
 #include "game/config/player_state.h"
+#include "engine/audio/audio_setup.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/command_line.h"
@@ -17,6 +18,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
 #include "tools/artbake/atlas_paths.h"
+#include "tools/sfxsynth/sound_paths.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
   }
   world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
 
+  // Headless runs are silent; a machine without a sound device plays silently too.
+  bv::installAudio(world, bv::kSoundDir, opt.headless ? bv::AudioOutput::Silent : bv::AudioOutput::Device);
   brightvale::registerScenes(world, {dataDir, BV_ASSETS_DIR, opt.level});
   const std::string first = opt.scene.empty() ? brightvale::firstScene() : opt.scene;
   if (!world.scenes().load(first)) return 2;

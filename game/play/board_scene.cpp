@@ -11,7 +11,9 @@
 #include "game/play/game_play_manager.h"
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
+#include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_players.h"
 
 namespace brightvale {
 
@@ -83,11 +85,8 @@ void RegisterBoardScene(bv::World& world, const BoardSceneOptions& options) {
 namespace {
 
 void BuildBoardScene(bv::World& w, const std::shared_ptr<BoardSceneOptions>& opts) {
-  if (!SoundManager::instance) {
-    bv::Object& s = w.createObject("SoundManager");
-    s.addComponent<SoundManager>();
-    w.surviveLoads(s);
-  }
+  if (!SoundManager::instance) CreateSoundManager(w);
+  if (!MusicManager::instance) CreateMusicManager(w).PlayMusicBG();
   if (!AdManager::Instance) {
     bv::Object& a = w.createObject("AdManager");
     a.addComponent<AdManager>();

@@ -1,13 +1,30 @@
 #include "game/sound/sound_manager.h"
 
 #include "engine/core/world.h"
+#include "game/config/config.h"
 
 namespace brightvale {
 
-void SoundManager::note(const char* name) {
-  const double t = object().world() ? world().clock().time() : 0.0;
-  history_.push_back({name, t});
-  if (history_.size() > 256) history_.erase(history_.begin());
+namespace {
+// Enough for any test to look back over a level; older requests are dropped.
+constexpr std::size_t kHistoryKept = 256;
+}  // namespace
+
+void SoundManager::Awake() {
+  instance = this;
+  audioSound = getComponent<bv::AudioSource>();
+  if (!audioSound) audioSound = &object().addComponent<bv::AudioSource>();
+}
+
+void SoundManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void SoundManager::play(const char* name, const Clip& clip) {
+  history_.push_back({name, object().world() ? world().clock().time() : 0.0});
+  if (history_.size() > kHistoryKept) history_.erase(history_.begin());
+  if (!Config::isSound || !audioSound) return;
+  audioSound->playOneShot(clip);
 }
 
 }  // namespace brightvale

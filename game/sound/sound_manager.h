@@ -1,42 +1,59 @@
 #pragma once
-// The long-lived effects player. Until audio lands it only remembers what was asked for,
-// which is also what tests read.
+// The long-lived effects player (reached through `instance`). Every effect is a one-shot
+// on the object's one audio source, so effects overlap and mix; each plays only while the
+// player's sound setting (Config::isSound) is on, read at every call, so switching it
+// counts from the very next effect. Clips are assigned by whoever builds the object
+// (sound_players.h); an unassigned clip plays nothing.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 
 namespace brightvale {
 
 class SoundManager : public bv::Behaviour<SoundManager> {
  public:
+  using Clip = std::shared_ptr<const bv::AudioClip>;
+
   static inline SoundManager* instance = nullptr;
 
-  void PlaySound_Click() { note("Click"); }
-  void PlaySound_BlockClick() { note("BlockClick"); }
-  void PlaySound_BlockMoveFinish() { note("BlockMoveFinish"); }
-  void PlaySound_Cash() { note("Cash"); }
-  void PlaySound_Clear() { note("Clear"); }
-  void PlaySound_Voice() { note("Voice"); }
-  void PlaySound_FreeBlock() { note("FreeBlock"); }
-  void PlaySound_GameOver() { note("GameOver"); }
-  void PlaySound_Gold() { note("Gold"); }
-  void PlaySound_Horeo() { note("Horeo"); }
-  void PlaySound_NoMoreMove() { note("NoMoreMove"); }
-  void PlaySound_PhaoGiay() { note("PhaoGiay"); }
-  void PlaySound_Popup() { note("Popup"); }
-  void PlaySound_Wind() { note("Wind"); }
-  void PlaySound_ShowBoard() { note("ShowBoard"); }
-  void PlaySound_Win() { note("Win"); }
-  void PlaySound_ShowView() { note("ShowView"); }
-  void PlaySound_HideView() { note("HideView"); }
-  void PlaySound_WinStarPop() { note("WinStarPop"); }
-  void PlaySound_Notification() { note("Notification"); }
-  void PlaySound_Reward() { note("Reward"); }
-  void PlaySound_Spin() { note("Spin"); }
+  // The source on the same object (created with the player if the object lacks one).
+  bv::AudioSource* audioSound = nullptr;
 
-  // Every effect requested, with the game time it was requested at.
+  Clip click1, click2, click3;  // button clicks; only click2 is played
+  Clip block_click, blockMoveFinish, blockCash, blockClear, voice, free_block, game_over, gold, horeo,
+      no_more_move, phaogiay, sfx_popup, sfx_wind, showBoard, win, showView, hideView, winstarPop,
+      notification, reward, spin;
+
+  void PlaySound_Click() { play("Click", click2); }
+  void PlaySound_BlockClick() { play("BlockClick", block_click); }
+  void PlaySound_BlockMoveFinish() { play("BlockMoveFinish", blockMoveFinish); }
+  void PlaySound_Cash() { play("Cash", blockCash); }
+  void PlaySound_Clear() { play("Clear", blockClear); }
+  void PlaySound_Voice() { play("Voice", voice); }
+  void PlaySound_FreeBlock() { play("FreeBlock", free_block); }
+  void PlaySound_GameOver() { play("GameOver", game_over); }
+  void PlaySound_Gold() { play("Gold", gold); }
+  void PlaySound_Horeo() { play("Horeo", horeo); }
+  void PlaySound_NoMoreMove() { play("NoMoreMove", no_more_move); }
+  void PlaySound_PhaoGiay() { play("PhaoGiay", phaogiay); }
+  void PlaySound_Popup() { play("Popup", sfx_popup); }
+  void PlaySound_Wind() { play("Wind", sfx_wind); }
+  void PlaySound_ShowBoard() { play("ShowBoard", showBoard); }
+  void PlaySound_Win() { play("Win", win); }
+  void PlaySound_ShowView() { play("ShowView", showView); }
+  void PlaySound_HideView() { play("HideView", hideView); }
+  void PlaySound_WinStarPop() { play("WinStarPop", winstarPop); }
+  void PlaySound_Notification() { play("Notification", notification); }
+  void PlaySound_Reward() { play("Reward", reward); }
+  void PlaySound_Spin() { play("Spin", spin); }
+
+  // Every effect requested (whether or not sound was on), with the game time of the
+  // request: what the game asked for, which screen tests check without any audio.
   struct Played {
     std::string name;
     double time;
@@ -44,14 +61,15 @@ class SoundManager : public bv::Behaviour<SoundManager> {
   const std::vector<Played>& history() const { return history_; }
   void clearHistory() { history_.clear(); }
 
+  // A copy points at its own object's source.
+  void remapReferences(const bv::CloneMap& map) override { audioSound = map.remap(audioSound); }
+
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
-  void note(const char* name);
+  void play(const char* name, const Clip& clip);
   std::vector<Played> history_;
 };
 

@@ -1,0 +1,56 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "engine/core/log.h"
+
+namespace bv {
+namespace {
+
+std::uint64_t nextClipId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      samples_(std::move(samples)),
+      id_(nextClipId()) {
+  if (sampleRate_ < 1 || channels_ < 1) {
+    log::warn("Audio clip '", name_, "': bad format (", sampleRate, " Hz, ", channels,
+              " channels); using 44100 Hz mono");
+    sampleRate_ = sampleRate_ < 1 ? 44100 : sampleRate_;
+    channels_ = channels_ < 1 ? 1 : channels_;
+  }
+  samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+}
+
+AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amplitude, int sampleRate) {
+  const int rate = std::max(1, sampleRate);
+  const auto n = static_cast<std::size_t>(std::max(0.0, seconds) * rate);
+  const double fade = 0.005 * rate;
+  const double a = std::clamp(amplitude, 0.0f, 1.0f) * 32767.0;
+  std::vector<std::int16_t> s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double edge = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(n - 1 - i) / fade});
+    const double v = a * edge * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate);
+    s[i] = static_cast<std::int16_t>(std::lround(v));
+  }
+  return AudioClip(std::move(name), rate, 1, std::move(s));
+}
+
+float AudioClip::peak() const {
+  int m = 0;
+  for (std::int16_t v : samples_) m = std::max(m, std::abs(static_cast<int>(v)));
+  return static_cast<float>(m) / 32768.0f;
+}
+
+}  // namespace bv

@@ -1,0 +1,165 @@
+// The device back end on SDL's "dummy" driver (a real mixer with no hardware), and the
+// no-device path that every machine without a sound card takes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio_setup.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace bv {
+namespace {
+
+// Sets SDL_AUDIODRIVER for one test and puts the previous value back.
+class AudioDriver {
+ public:
+  explicit AudioDriver(const char* name) {
+    if (const char* v = std::getenv("SDL_AUDIODRIVER")) previous_ = v;
+    ::setenv("SDL_AUDIODRIVER", name, 1);
+  }
+  ~AudioDriver() {
+    if (previous_)
+      ::setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
+    else
+      ::unsetenv("SDL_AUDIODRIVER");
+  }
+  AudioDriver(const AudioDriver&) = delete;
+  AudioDriver& operator=(const AudioDriver&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+std::shared_ptr<const AudioClip> clip(const char* name, double seconds, int rate = 22050) {
+  return std::make_shared<AudioClip>(AudioClip::tone(name, seconds, 440, 0.25f, rate));
+}
+
+TEST(SdlMixer, TheDummyDriverPlaysLoopsUntilStopped) {
+  AudioDriver driver("dummy");
+  log::Capture cap;
+  auto backend = openSdlMixerBackend();
+  ASSERT_TRUE(backend) << cap.text();
+  EXPECT_EQ(cap.lines(), 0) << cap.text();
+  // A mono 22.05 kHz clip on the 44.1 kHz stereo device: converted on first play.
+  auto loop = clip("Sound/loop", 0.2);
+  const VoiceId v = backend->play(loop, 0.5f, true);
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(backend->isPlaying(v));
+  backend->setVolume(v, 1.0f);
+  backend->stop(v);
+  EXPECT_FALSE(backend->isPlaying(v));
+  EXPECT_FALSE(backend->isPlaying(0));
+  EXPECT_NE(backend->play(clip("Sound/shot", 0.05, 44100), 1.0f, false), 0u);
+  EXPECT_EQ(backend->play(std::make_shared<AudioClip>("Sound/empty", 44100, 1, std::vector<std::int16_t>{}),
+                          1, false),
+            0u);
+  backend->stopAll();
+  backend->update();
+}
+
+TEST(SdlMixer, WhenEveryVoiceIsBusyANewSoundIsSkippedNotQueued) {
+  AudioDriver driver("dummy");
+  SdlMixerOptions options;
+  options.voices = 2;
+  auto backend = openSdlMixerBackend(options);
+  ASSERT_TRUE(backend);
+  auto loop = clip("Sound/loop", 0.2);
+  const VoiceId a = backend->play(loop, 1, true);
+  const VoiceId b = backend->play(loop, 1, true);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(backend->play(loop, 1, true), 0u);
+  backend->stop(a);
+  const VoiceId c = backend->play(loop, 1, true);
+  ASSERT_NE(c, 0u);
+  EXPECT_FALSE(backend->isPlaying(a)) << "a's channel now carries c";
+  EXPECT_TRUE(backend->isPlaying(c));
+  EXPECT_TRUE(backend->isPlaying(b));
+}
+
+TEST(SdlMixer, AClipItsOwnerDroppedPlaysOnAndIsFreedWhenItEnds) {
+  AudioDriver driver("dummy");
+  auto backend = openSdlMixerBackend();
+  ASSERT_TRUE(backend);
+  std::weak_ptr<const AudioClip> watch;
+  VoiceId v = 0;
+  {
+    auto loop = clip("Sound/dropped", 0.2);
+    watch = loop;
+    v = backend->play(loop, 1, true);
+  }
+  backend->update();
+  EXPECT_TRUE(backend->isPlaying(v));
+  EXPECT_FALSE(watch.expired()) << "the mixer still reads its samples";
+  backend->stop(v);
+  backend->update();
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(SdlMixer, OnlyOneDeviceBackEndAtATime) {
+  AudioDriver driver("dummy");
+  auto first = openSdlMixerBackend();
+  ASSERT_TRUE(first);
+  {
+    log::Capture cap;
+    EXPECT_FALSE(openSdlMixerBackend());
+    EXPECT_EQ(cap.lines(), 1) << cap.text();
+  }
+  first.reset();
+  EXPECT_TRUE(openSdlMixerBackend()) << "free again once the first is closed";
+}
+
+TEST(SdlMixer, NoDeviceLogsOneLineAndTheWorldRunsSilently) {
+  AudioDriver driver("bv_no_such_driver");
+  World world;
+  const auto dir = std::filesystem::temp_directory_path();
+  log::Capture cap;
+  installAudio(world, dir, AudioOutput::Device);
+  EXPECT_EQ(cap.lines(), 1) << cap.text();
+  EXPECT_TRUE(cap.contains("silently"));
+  auto& s = world.createObject("Speaker").addComponent<AudioSource>();
+  s.clip = clip("Sound/x", 0.2);
+  s.loop = true;
+  s.play();
+  s.playOneShot(s.clip);
+  for (int i = 0; i < 3; ++i) world.frame(1.0 / 64);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(cap.lines(), 1) << "playing without a device is not news";
+}
+
+TEST(SdlMixer, InstallingWithADeviceGivesSourcesRealVoices) {
+  AudioDriver driver("dummy");
+  World world;
+  installAudio(world, std::filesystem::temp_directory_path(), AudioOutput::Device);
+  auto& s = world.createObject("Speaker").addComponent<AudioSource>();
+  s.clip = clip("Sound/x", 0.2);
+  s.loop = true;
+  s.play();
+  world.frame(1.0 / 64);
+  EXPECT_TRUE(s.isPlaying());
+  world.destroy(s.object());
+  world.frame(1.0 / 64);
+}
+
+TEST(AudioSetup, AMissingSoundFolderIsSaidOnceThenEachClipAskedForByName) {
+  World world;
+  log::Capture cap;
+  installAudio(world, "/nonexistent/bv_sounds", AudioOutput::Silent);
+  EXPECT_EQ(cap.lines(), 1) << cap.text();
+  EXPECT_TRUE(cap.contains("/nonexistent/bv_sounds"));
+  EXPECT_FALSE(world.resources().load<AudioClip>("Sound/click"));
+  EXPECT_FALSE(world.resources().load<AudioClip>("Sound/click"));
+  EXPECT_EQ(cap.lines(), 2) << cap.text();
+}
+
+}  // namespace
+}  // namespace bv
