@@ -49,6 +49,7 @@ std::shared_ptr<bv::Object> MakeItemTileTemplate(bv::World& w) {
   auto& cc = check.addComponent<ItemTileCheckCollision>();
   cc.itemTile = &tile;
   tile.itemTileCheckCollision = &cc;
+  check.setActive(false);  // cover detection starts when the fly-in lands
   return root;
 }
 

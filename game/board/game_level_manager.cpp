@@ -34,8 +34,7 @@ void GameLevelManager::OnDestroy() {
 void GameLevelManager::Start() {
   if (slotBG) {
     slotBG->setActive(false);
-    if (Config::CheckTutorial_1())
-      if (auto* r = slotBG->getComponent<bv::SpriteRenderer>()) r->setSortingLayer("TutUI");
+    if (Config::CheckTutorial_1()) SetSlotBarLayer("TutUI");
   }
   InitListMoveType();
   ReadDataTileMap();
@@ -370,8 +369,15 @@ void GameLevelManager::SetNextTut1(ItemTile* tile) {
     handGuild = nullptr;
   }
   if (GamePlayManager::instance) GamePlayManager::instance->HideTut1();
-  if (slotBG)
-    if (auto* r = slotBG->getComponent<bv::SpriteRenderer>()) r->setSortingLayer("Default");
+  SetSlotBarLayer("Default");
+}
+
+void GameLevelManager::SetSlotBarLayer(const char* layer) {
+  if (!slotBG) return;
+  // The bar's place marks move with it, or they would hide under it.
+  std::vector<bv::SpriteRenderer*> renderers;
+  slotBG->getComponentsInChildren(renderers, true);
+  for (auto* r : renderers) r->setSortingLayer(layer);
 }
 
 }  // namespace brightvale

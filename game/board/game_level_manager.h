@@ -102,6 +102,7 @@ class GameLevelManager : public bv::Behaviour<GameLevelManager> {
   bv::Routine CheckGameWin();
   bv::Routine CheckGameLose();
   void ResetPositions();
+  void SetSlotBarLayer(const char* layer);
   void ReturnToBoard(ItemTileSlot* slot, bool now);
   std::vector<ItemTile*> FindSuggestion();
   bv::Routine SuggestRoutine(std::vector<ItemTile*> tiles);

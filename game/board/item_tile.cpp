@@ -33,6 +33,7 @@ void ItemTile::remapReferences(const bv::CloneMap& m) {
 }
 
 void ItemTile::Awake() {
+  input_ = &world().system<bv::InputSystem>();
   if (!touchCollider2D) touchCollider2D = object().getComponent<bv::Area2D>();
   if (touchCollider2D) touchCollider2D->setEnabled(true);
   itemTileState = State::START;
@@ -156,7 +157,7 @@ bool ItemTile::TouchBlockedByTutorial() const {
 void ItemTile::OnTapEnter(const bv::PointerInfo&) {
   if (Config::gameState != Config::GAME_STATE::PLAYING || itemTileState != State::FLOOR) return;
   if (TouchBlockedByTutorial()) return;
-  if (world().system<bv::InputSystem>().touchCount() < 1) return;
+  if (input_->touchCount() < 1) return;
   SetLayer_Hover();
   ScaleGroup(1.1f);
 }
@@ -183,7 +184,7 @@ void ItemTile::OnTapUp(const bv::PointerInfo&) {
 void ItemTile::OnTapClick(const bv::PointerInfo&) { SetTouchItemTile(); }
 
 void ItemTile::Update() {
-  const bool down = world().system<bv::InputSystem>().touchCount() > 0;
+  const bool down = input_->touchCount() > 0;
   if (down) {
     isCheckTouchCount = true;
   } else if (isCheckTouchCount) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/area2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
@@ -89,6 +90,7 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   void ScaleGroup(float to);
   bool TouchBlockedByTutorial() const;
   float RandomTilt();
+  bv::InputSystem* input_ = nullptr;  // looked up once: Update asks it every frame
 };
 
 }  // namespace brightvale
