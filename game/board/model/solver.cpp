@@ -1,0 +1,206 @@
+#include "game/board/model/solver.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "game/board/model/search_board.h"
+
+namespace brightvale::model {
+
+const char* VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::Winnable: return "winnable";
+    case Verdict::Unwinnable: return "unwinnable";
+    case Verdict::Unknown: return "unknown";
+  }
+  return "unknown";
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Dead positions, keyed by the full board set.
+class DeadSet {
+ public:
+  explicit DeadSet(size_t maxEntries) : maxEntries_(maxEntries) { slots_.resize(1024); }
+
+  bool contains(uint64_t h, const TileSet& key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.hash == 0) return false;
+      if (s.hash == (h | 1) && s.key == key) return true;
+    }
+  }
+  void insert(uint64_t h, const TileSet& key) {
+    if (size_ >= maxEntries_) return;  // full: later searches only lose some pruning
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    place(h, key);
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;  // 0: empty; stored with the low bit set
+    TileSet key;
+  };
+  void place(uint64_t h, const TileSet& key) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.hash == 0) {
+        s.hash = h | 1;
+        s.key = key;
+        ++size_;
+        return;
+      }
+      if (s.hash == (h | 1) && s.key == key) return;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    size_ = 0;
+    for (const Slot& s : old)
+      if (s.hash != 0) place(s.hash, s.key);
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+  size_t maxEntries_;
+};
+
+class Search {
+ public:
+  Search(const PlayState& from, const SolveLimits& limits) : limits_(limits), b_(from), dead_(kMemoEntries) {}
+
+  SolveResult run() {
+    start_ = Clock::now();
+    SolveResult r;
+    const bool win = dfs();
+    r.nodes = nodes_;
+    r.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    if (aborted_) {
+      r.verdict = Verdict::Unknown;
+    } else if (win) {
+      r.verdict = Verdict::Winnable;
+      r.taps = path_;
+    } else {
+      r.verdict = Verdict::Unwinnable;
+    }
+    return r;
+  }
+
+ private:
+  static constexpr size_t kMemoEntries = size_t{1} << 22;
+
+  struct Candidate {
+    int tile;
+    int score;
+  };
+
+  bool outOfBudget() {
+    if (limits_.maxNodes > 0 && nodes_ >= limits_.maxNodes) return true;
+    if (limits_.maxSeconds > 0 && (nodes_ & 1023) == 0 &&
+        std::chrono::duration<double>(Clock::now() - start_).count() > limits_.maxSeconds)
+      return true;
+    return false;
+  }
+
+  // Best-looking first: triples, then pairs whose third is free, kinds that can be cleared
+  // from free tiles, pairs, and new kinds last (later still with a crowded bar); within a
+  // class, tiles that uncover more, above all tiles of kinds already in the bar.
+  int score(int t) const {
+    const int k = b_.kindOf(t), c = b_.barCount(k), f = b_.freeCount(k);
+    int bonus = 0;
+    const int freed = b_.newlyFreed(t, bonus);
+    int s;
+    if (c == 2)
+      s = 100000;
+    else if (c == 1 && f >= 2)
+      s = 50000;
+    else if (c == 0 && f >= 3)
+      s = 40000;
+    else if (c == 1)
+      s = 30000;
+    else
+      s = b_.barSize() >= 4 ? 5000 : 10000;
+    return s + 50 * freed + 30 * bonus;
+  }
+
+  bool dfs() {
+    if (b_.board().empty()) return b_.barSize() == 0;
+    ++nodes_;
+    if (outOfBudget()) {
+      aborted_ = true;
+      return false;
+    }
+    if (dead_.contains(b_.hash(), b_.board())) return false;
+    if (!b_.capacityAllows()) {
+      dead_.insert(b_.hash(), b_.board());
+      return false;
+    }
+
+    const size_t base = moves_.size();
+    int forced = -1;
+    b_.freeSet().forEach([&](int t) {
+      if (forced >= 0 || !b_.legal(t)) return;
+      const int k = b_.kindOf(t);
+      if (b_.barCount(k) == 2 && b_.nonLeafRemain(k) - (b_.leaf(t) ? 0 : 1) == 0) {
+        forced = t;
+        return;
+      }
+      for (size_t m = base; m < moves_.size(); ++m)
+        if (b_.symClass(moves_[m].tile) == b_.symClass(t)) return;
+      moves_.push_back({t, score(t)});
+    });
+    if (forced >= 0) {
+      moves_.resize(base);
+      moves_.push_back({forced, 0});
+    }
+    std::sort(moves_.begin() + static_cast<std::ptrdiff_t>(base), moves_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.score != b.score ? a.score > b.score : a.tile < b.tile; });
+
+    for (size_t m = base; m < moves_.size(); ++m) {
+      const int t = moves_[m].tile;
+      b_.apply(t);
+      path_.push_back(t);
+      if (dfs()) {
+        moves_.resize(base);
+        return true;
+      }
+      path_.pop_back();
+      b_.undo(t);
+      if (aborted_) break;
+    }
+    moves_.resize(base);
+    if (!aborted_) dead_.insert(b_.hash(), b_.board());
+    return false;
+  }
+
+  SolveLimits limits_;
+  Clock::time_point start_;
+  int64_t nodes_ = 0;
+  bool aborted_ = false;
+  SearchBoard b_;
+  DeadSet dead_;
+  std::vector<Candidate> moves_;
+  std::vector<int> path_;
+};
+
+}  // namespace
+
+SolveResult Solve(const PlayState& from, const SolveLimits& limits) {
+  if (from.won()) return {Verdict::Winnable, {}, 0, 0};
+  if (from.lost()) return {Verdict::Unwinnable, {}, 0, 0};
+  if (from.layout().size() > kMaxTiles) return {};
+  Search s(from, limits);
+  return s.run();
+}
+
+SolveResult Solve(const Layout& layout, const std::vector<int>& kinds, const SolveLimits& limits) {
+  if (layout.size() > kMaxTiles) return {};
+  return Solve(PlayState(layout, kinds), limits);
+}
+
+}  // namespace brightvale::model
