@@ -1,6 +1,8 @@
 #include "app/scenes.h"
 
 #include "app/demo/demo_scene.h"
+#include "app/demo/ui_demo_scene.h"
+#include "engine/ui/anim/preset_loader.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
 #include "game/play/board_scene.h"
@@ -15,6 +17,7 @@ namespace brightvale {
 void registerScenes(bv::World& world, const AppContext& context) {
   world.resources().addSearchRoot(context.assetsDir);
   bv::ui::registerLayoutLoader(world.resources());
+  bv::ui::anim::registerPresetLoader(world.resources());  // every screen needs presets
   RegisterBoardPrefabs(world);
   RegisterLevelLoader(world, context.assetsDir / "levels");
   world.scenes().add("Boot", [](bv::World& w) {
@@ -22,6 +25,7 @@ void registerScenes(bv::World& world, const AppContext& context) {
     bv::log::info("Brightvale Tiles");
   });
   world.scenes().add("Demo", demo::buildDemoScene);
+  world.scenes().add("UIDemo", demo::buildUIDemoScene);
   BoardSceneOptions board;
   board.level = context.level > 0 ? context.level : std::max(1, Config::currLevel);
   RegisterBoardScene(world, board);
