@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/tools/artbake/baked_atlas.h"
-#include "tests/tools/artbake/tool_runner.h"
+#include "tests/tools/tool_runner.h"
 
 namespace bv::test {
 namespace {

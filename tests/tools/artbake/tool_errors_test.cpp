@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/tools/artbake/tool_runner.h"
+#include "tests/tools/tool_runner.h"
 
 namespace bv::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/tools/sfxsynth/tool_runner.h"
+#include "tests/tools/tool_runner.h"
 #include "tests/tools/sfxsynth/wav_clip.h"
 
 namespace bv::test {

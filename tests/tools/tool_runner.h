@@ -1,5 +1,6 @@
 #pragma once
-// Runs the artbake binary the build made, in a scratch folder of its own.
+// Runs a tool binary the build made, with its standard error captured, and gives each test
+// a scratch folder of its own.
 
 #include <filesystem>
 #include <string>
@@ -26,7 +27,12 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// `args` is pasted into a shell command line after the binary's path.
+// `prefix` (environment settings, then the quoted binary) and `args` are pasted into a
+// shell command line; only test code with fixed arguments calls this.
+ToolRun runTool(const std::string& prefix, const std::string& args);
+
+// The tools of this project.
 ToolRun runArtbake(const std::string& args);
+ToolRun runSfxsynth(const std::string& args);
 
 }  // namespace bv::test
