@@ -77,16 +77,23 @@ class Search {
   SolveResult run() {
     start_ = Clock::now();
     SolveResult r;
-    const bool win = dfs();
+    // Rounds of limited discrepancy, the last one unlimited; dead positions proven in one
+    // round are skipped in the next.
+    Outcome o = Outcome::Cut;
+    for (int d : {0, 1, 2, 3, 5, 8, 13, kMaxTiles}) {
+      path_.clear();
+      o = dfs(d);
+      if (o != Outcome::Cut || aborted_) break;
+    }
     r.nodes = nodes_;
     r.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    if (aborted_) {
-      r.verdict = Verdict::Unknown;
-    } else if (win) {
+    if (o == Outcome::Win) {
       r.verdict = Verdict::Winnable;
       r.taps = path_;
-    } else {
+    } else if (o == Outcome::Dead) {
       r.verdict = Verdict::Unwinnable;
+    } else {
+      r.verdict = Verdict::Unknown;
     }
     return r;
   }
@@ -128,17 +135,39 @@ class Search {
     return s + 50 * freed + 30 * bonus;
   }
 
-  bool dfs() {
-    if (b_.board().empty()) return b_.barSize() == 0;
+  enum class Outcome { Win, Dead, Cut };  // Cut: not searched to the end, nothing proven
+
+  // Kind k can wait until the end: nothing of it in the bar and none of its tiles covers
+  // anything, so a winning line stays winning with all its k taps moved to the end (the bar
+  // is never fuller, no cover changes), where they make whole triples from an empty bar.
+  bool postponable(int k) const { return b_.barCount(k) == 0 && b_.nonLeafRemain(k) == 0; }
+
+  Outcome dfs(int discrepancies) {
+    if (b_.board().empty()) return b_.barSize() == 0 ? Outcome::Win : Outcome::Dead;
     ++nodes_;
     if (outOfBudget()) {
       aborted_ = true;
-      return false;
+      return Outcome::Cut;
     }
-    if (dead_.contains(b_.hash(), b_.board())) return false;
+    if (dead_.contains(b_.hash(), b_.board())) return Outcome::Dead;
+
+    // Only postponable kinds left and an empty bar: they are all free (leaves cover
+    // nothing), so take them kind by kind.
+    if (b_.barSize() == 0) {
+      bool onlyPostponable = true;
+      for (int k = 0; k < b_.kindCount() && onlyPostponable; ++k)
+        if (b_.remainCount(k) > 0 && !postponable(k)) onlyPostponable = false;
+      if (onlyPostponable) {
+        for (int k = 0; k < b_.kindCount(); ++k)
+          b_.board().forEach([&](int t) {
+            if (b_.kindOf(t) == k) path_.push_back(t);
+          });
+        return Outcome::Win;
+      }
+    }
     if (!b_.capacityAllows()) {
       dead_.insert(b_.hash(), b_.board());
-      return false;
+      return Outcome::Dead;
     }
 
     const size_t base = moves_.size();
@@ -146,6 +175,7 @@ class Search {
     b_.freeSet().forEach([&](int t) {
       if (forced >= 0 || !b_.legal(t)) return;
       const int k = b_.kindOf(t);
+      if (postponable(k)) return;
       if (b_.barCount(k) == 2 && b_.nonLeafRemain(k) - (b_.leaf(t) ? 0 : 1) == 0) {
         forced = t;
         return;
@@ -161,21 +191,31 @@ class Search {
     std::sort(moves_.begin() + static_cast<std::ptrdiff_t>(base), moves_.end(),
               [](const Candidate& a, const Candidate& b) { return a.score != b.score ? a.score > b.score : a.tile < b.tile; });
 
+    bool proven = true;
     for (size_t m = base; m < moves_.size(); ++m) {
+      // Limited discrepancy: every move but the best-looking one spends one.
+      const int left = discrepancies - (m == base ? 0 : 1);
+      if (left < 0) {
+        proven = false;
+        break;
+      }
       const int t = moves_[m].tile;
       b_.apply(t);
       path_.push_back(t);
-      if (dfs()) {
+      const Outcome o = dfs(left);
+      if (o == Outcome::Win) {
         moves_.resize(base);
-        return true;
+        return Outcome::Win;
       }
       path_.pop_back();
       b_.undo(t);
+      if (o == Outcome::Cut) proven = false;
       if (aborted_) break;
     }
     moves_.resize(base);
-    if (!aborted_) dead_.insert(b_.hash(), b_.board());
-    return false;
+    if (!proven) return Outcome::Cut;
+    dead_.insert(b_.hash(), b_.board());
+    return Outcome::Dead;
   }
 
   SolveLimits limits_;
