@@ -109,14 +109,14 @@ const CardSpec kCards[] = {
     {"Missing", "NoSuchPreset", "NoSuchPreset"},
 };
 
-struct ButtonSpec {
+struct ButtonDef {
   const char* label;
   const char* sprite;
   const char* preset;
   anim::ButtonAnimationType type;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonDef kButtons[] = {
     {"Punch", "UI/button_green", "ButtonPunchScale", anim::ButtonAnimationType::Punch},
     {"Wobble", "UI/button_orange", "ButtonPunchRotate", anim::ButtonAnimationType::Punch},
     {"Hop", "UI/button_blue", "ButtonPunchMove", anim::ButtonAnimationType::Punch},
@@ -287,22 +287,22 @@ void buildButtons(bv::World& w, Object& root, UIDemoDriver& driver, ui::Text& co
     counter.setText("Buttons: taps " + std::to_string(*taps) + ", actions " + std::to_string(*actions));
   };
   int i = 0;
-  for (const ButtonSpec& spec : kButtons) {
-    Object& o = rectChild(row, spec.label, {-390.0f + 260.0f * static_cast<float>(i), 0}, {230, 120});
+  for (const ButtonDef& def : kButtons) {
+    Object& o = rectChild(row, def.label, {-390.0f + 260.0f * static_cast<float>(i), 0}, {230, 120});
     o.setActive(false);
-    image(o, spec.sprite).setType(ui::ImageType::Sliced);
-    ui::Text& text = label(rectChild(o, "Label", {0, 6}, {220, 100}), spec.label, 44, {1, 1, 1, 1});
+    image(o, def.sprite).setType(ui::ImageType::Sliced);
+    ui::Text& text = label(rectChild(o, "Label", {0, 6}, {220, 100}), def.label, 44, {1, 1, 1, 1});
     text.editStyle().shadow = {{0, 0, 0, 0.35f}, {0, 3}};
     auto& b = o.addComponent<BBUIButton>();
     b.UseOnPointerClick = true;
-    b.OnPointerClick_BBUIButtonBehavior.ButtonAnimationType = spec.type;
-    b.OnPointerClick_BBUIButtonBehavior.uiAnimationData = anim::loadPreset(w.resources(), spec.preset);
+    b.OnPointerClick_BBUIButtonBehavior.ButtonAnimationType = def.type;
+    b.OnPointerClick_BBUIButtonBehavior.uiAnimationData = anim::loadPreset(w.resources(), def.preset);
     b.OnPointerClickCallBack_Start.add([taps, show] {
       ++*taps;
       show();
     });
     BBUIButton* self = &b;
-    const bool state = spec.type == anim::ButtonAnimationType::State;
+    const bool state = def.type == anim::ButtonAnimationType::State;
     b.OnPointerClickCallBack_Completed.add([actions, show, self, state] {
       ++*actions;
       show();

@@ -54,18 +54,18 @@ WavClip loadWav(const std::string& path) {
     clip.problem = path + ": " + header;
     return clip;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &format, &data, &length)) {
     clip.problem = path + ": " + SDL_GetError();
     return clip;
   }
-  if (spec.format != AUDIO_S16LSB) {
+  if (format.format != AUDIO_S16LSB) {
     clip.problem = path + ": not 16-bit PCM";
   } else {
-    clip.rate = spec.freq;
-    clip.channels = spec.channels;
+    clip.rate = format.freq;
+    clip.channels = format.channels;
     clip.samples.resize(length / 2);
     std::memcpy(clip.samples.data(), data, clip.samples.size() * 2);
   }
