@@ -39,7 +39,7 @@ BotTap Choose(SearchBoard& b) {
     else if (c == 1 && f >= 2) pair.offer(t, freed, bonus);
     else if (c == 0 && f >= 3 && room >= 2) clear.offer(t, freed, bonus);
   });
-  if (triple.tile >= 0) return {triple.tile, true};
+  if (triple.tile >= 0) return {triple.tile, true, true};
   if (pair.tile >= 0) return {pair.tile, true};
   if (clear.tile >= 0) return {clear.tile, true};
 
@@ -75,9 +75,11 @@ BotRun PlayOut(const PlayState& from) {
   while (!b.won()) {
     const BotTap tap = Choose(b);
     if (tap.tile < 0) break;
-    if (b.barCount(b.kindOf(tap.tile)) == 2) ++run.triples;
+    if (tap.triple) ++run.triples;
+    BotTap t = tap;
+    t.opens = b.barCount(b.kindOf(tap.tile)) == 0;
     b.apply(tap.tile);
-    run.taps.push_back(tap);
+    run.taps.push_back(t);
     if (b.barSize() >= kBarSize) break;
   }
   run.won = b.won();

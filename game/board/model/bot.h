@@ -19,6 +19,8 @@ namespace brightvale::model {
 struct BotTap {
   int tile = -1;
   bool obvious = false;  // a triple, a ready pair or a free clear: no searching of the board
+  bool triple = false;   // the tap completes a triple
+  bool opens = false;    // the tap brings a kind into an empty bar place (none of it there yet)
 };
 
 // The tap the bot takes in this position; tile -1 when no tap is allowed.

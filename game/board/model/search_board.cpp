@@ -149,17 +149,22 @@ int SearchBoard::newlyFreed(int t, int& bonus) const {
   return n;
 }
 
-bool SearchBoard::capacityAllows() {
-  if (board_.empty()) return barSize_ == 0;
+int SearchBoard::nextTripleSlack(int enough) {
+  if (board_.empty()) return barSize_ == 0 ? kBarSize : -1;
   const int room = kBarSize - 1 - barSize_;  // taps that may precede the next triple
+  int best = -1;
   bool needClosures = false;
   for (int k = 0; k < kinds_; ++k) {
     const int c = barCount_[static_cast<size_t>(k)], need = 3 - c;
     if (remainCount_[static_cast<size_t>(k)] < need || 2 - c > room) continue;
-    if (freeCount_[static_cast<size_t>(k)] >= need) return true;
-    needClosures = true;
+    if (freeCount_[static_cast<size_t>(k)] >= need) {
+      best = std::max(best, room - (2 - c));
+      if (best >= enough) return best;
+    } else {
+      needClosures = true;
+    }
   }
-  if (!needClosures) return false;
+  if (!needClosures) return best;
 
   for (int i : topo_) {
     if (!board_.test(i)) continue;
@@ -176,6 +181,7 @@ bool SearchBoard::capacityAllows() {
   for (int k = 0; k < kinds_; ++k) {
     const int c = barCount_[static_cast<size_t>(k)], need = 3 - c;
     if (remainCount_[static_cast<size_t>(k)] < need || 2 - c > room) continue;
+    if (freeCount_[static_cast<size_t>(k)] >= need) continue;  // counted above
     const TileSet& mine = kindMask_[static_cast<size_t>(k)];
     TileSet here = mine;
     here &= board_;
@@ -185,9 +191,13 @@ bool SearchBoard::capacityAllows() {
       costs[m++] = cl.count() - cl.countAnd(mine);
     });
     std::nth_element(costs, costs + need - 1, costs + m);
-    if ((2 - c) + costs[need - 1] <= room) return true;
+    const int slack = room - (2 - c) - costs[need - 1];
+    if (slack > best) {
+      best = slack;
+      if (best >= enough) return best;
+    }
   }
-  return false;
+  return best;
 }
 
 }  // namespace brightvale::model

@@ -51,7 +51,10 @@ class SearchBoard {
   // The bar-capacity bound: false when no kind can make the next triple within the bar's
   // free places (every tap before that triple takes a place, including each other-kind
   // tile stacked above the k tiles still needed). False proves the position lost.
-  bool capacityAllows();
+  bool capacityAllows() { return nextTripleSlack(0) >= 0; }
+  // How many places stay free when the cheapest next triple is made (see capacityAllows);
+  // negative when none can be made. Stops looking once `enough` is certain.
+  int nextTripleSlack(int enough = kBarSize);
 
  private:
   int n_ = 0, kinds_ = 0;

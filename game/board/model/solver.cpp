@@ -79,11 +79,18 @@ class Search {
     SolveResult r;
     // Rounds of limited discrepancy, the last one unlimited; dead positions proven in one
     // round are skipped in the next.
+    // Restarts: searches of such boards have heavy tails, one early mistake can hide a
+    // win behind a huge dead subtree. Each round gets twice the nodes of the one before
+    // and a different tie-break; dead positions proven in one round stay known.
     Outcome o = Outcome::Cut;
-    for (int d : {0, 1, 2, 3, 5, 8, 13, kMaxTiles}) {
+    for (round_ = 0;; ++round_) {
       path_.clear();
-      o = dfs(d);
-      if (o != Outcome::Cut || aborted_) break;
+      roundStart_ = nodes_;
+      roundCap_ = round_ < kRounds ? kFirstRoundNodes << round_ : 0;
+      roundOver_ = false;
+      aborted_ = false;
+      o = dfs();
+      if (o != Outcome::Cut || !roundOver_) break;
     }
     r.nodes = nodes_;
     r.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
@@ -100,6 +107,9 @@ class Search {
 
  private:
   static constexpr size_t kMemoEntries = size_t{1} << 22;
+  static constexpr int64_t kFirstRoundNodes = 300;
+  static constexpr int kRounds = 24;  // then one round without a cap
+  static constexpr uint64_t kNoise = 3000;  // below the gaps between move classes
 
   struct Candidate {
     int tile;
@@ -107,6 +117,10 @@ class Search {
   };
 
   bool outOfBudget() {
+    if (roundCap_ > 0 && nodes_ - roundStart_ >= roundCap_) {
+      roundOver_ = true;
+      return true;
+    }
     if (limits_.maxNodes > 0 && nodes_ >= limits_.maxNodes) return true;
     if (limits_.maxSeconds > 0 && (nodes_ & 1023) == 0 &&
         std::chrono::duration<double>(Clock::now() - start_).count() > limits_.maxSeconds)
@@ -132,7 +146,18 @@ class Search {
       s = 30000;
     else
       s = b_.barSize() >= 4 ? 5000 : 10000;
-    return s + 50 * freed + 30 * bonus;
+    return s + 50 * freed + 30 * bonus + noise(t);
+  }
+
+  // Tie-breaking that differs from round to round (none in the first), so a restart does
+  // not walk back into the same bad start. Deterministic: a hash of tile, position, round.
+  int noise(int t) const {
+    if (round_ == 0) return 0;
+    uint64_t h = (static_cast<uint64_t>(t) * 0x9e3779b97f4a7c15ull) ^ (b_.hash() + static_cast<uint64_t>(round_) * 0xd1b54a32d192ed03ull);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return static_cast<int>(h % kNoise);
   }
 
   enum class Outcome { Win, Dead, Cut };  // Cut: not searched to the end, nothing proven
@@ -142,7 +167,7 @@ class Search {
   // is never fuller, no cover changes), where they make whole triples from an empty bar.
   bool postponable(int k) const { return b_.barCount(k) == 0 && b_.nonLeafRemain(k) == 0; }
 
-  Outcome dfs(int discrepancies) {
+  Outcome dfs() {
     if (b_.board().empty()) return b_.barSize() == 0 ? Outcome::Win : Outcome::Dead;
     ++nodes_;
     if (outOfBudget()) {
@@ -193,16 +218,10 @@ class Search {
 
     bool proven = true;
     for (size_t m = base; m < moves_.size(); ++m) {
-      // Limited discrepancy: every move but the best-looking one spends one.
-      const int left = discrepancies - (m == base ? 0 : 1);
-      if (left < 0) {
-        proven = false;
-        break;
-      }
       const int t = moves_[m].tile;
       b_.apply(t);
       path_.push_back(t);
-      const Outcome o = dfs(left);
+      const Outcome o = dfs();
       if (o == Outcome::Win) {
         moves_.resize(base);
         return Outcome::Win;
@@ -221,7 +240,10 @@ class Search {
   SolveLimits limits_;
   Clock::time_point start_;
   int64_t nodes_ = 0;
-  bool aborted_ = false;
+  bool aborted_ = false;  // the current round stopped: its cap, or the caller's limits
+  int round_ = 0;
+  int64_t roundStart_ = 0, roundCap_ = 0;
+  bool roundOver_ = false;
   SearchBoard b_;
   DeadSet dead_;
   std::vector<Candidate> moves_;

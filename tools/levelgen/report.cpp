@@ -1,0 +1,138 @@
+#include "tools/levelgen/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/render/image_io.h"
+#include "tools/levelgen/canvas.h"
+
+namespace brightvale::levelgen {
+
+namespace {
+
+std::string Fixed(double v, int digits) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+std::string Stars(const LevelDesign& d) {
+  std::string s;
+  for (size_t i = 0; i < d.stars.size(); ++i) {
+    if (i) s += '/';
+    s += Fixed(d.stars[i], 0);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return false;
+  out << "level,mood,shape,rules,floors,tiles,kinds,deals,winnable,unknown,unwinnable,bot_win,"
+         "clear_mean_s,clear_median_s,clear_p90_s,timeA,stars,three_stars_good,three_stars_average,"
+         "two_stars_average,one_star_average,one_star_slow,attempts,met_target,board_cols,board_rows\n";
+  for (const LevelResult& r : levels) {
+    const LevelStats& s = r.stats;
+    const double d = std::max(1, s.deals);
+    out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules << "\","
+        << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals << ','
+        << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ',' << Fixed(s.unwinnable / d, 3) << ','
+        << Fixed(s.botWins / d, 3) << ',' << Fixed(s.clearMean, 1) << ',' << Fixed(s.clearMedian, 1) << ','
+        << Fixed(s.clearP90, 1) << ',' << Fixed(r.design.timeA, 1) << ',' << Stars(r.design) << ','
+        << Fixed(s.threeStarsGood, 3) << ',' << Fixed(s.threeStarsAverage, 3) << ',' << Fixed(s.twoStarsAverage, 3)
+        << ',' << Fixed(s.oneStarAverage, 3) << ',' << Fixed(s.oneStarSlow, 3) << ',' << r.attempts << ',' << (r.metTarget ? 1 : 0) << ','
+        << Fixed(r.boardWidth, 1) << ',' << Fixed(r.boardHeight, 1) << '\n';
+  }
+  return static_cast<bool>(out);
+}
+
+bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
+  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 70, bottom = 80;
+  const Rgb bg{250, 248, 242}, ink{40, 40, 48}, grid{220, 216, 206};
+  const Rgb cWin{46, 139, 87}, cBot{230, 126, 34}, cTiles{70, 110, 200}, cTarget{200, 60, 60};
+  Canvas c(W, H, bg);
+  const int pw = W - left - right, ph = H - top - bottom;
+  int maxLevel = 1;
+  for (const auto& r : levels) maxLevel = std::max(maxLevel, r.level);
+  auto X = [&](double level) { return left + static_cast<int>(std::lround((level - 1) / std::max(1, maxLevel - 1) * pw)); };
+  auto Y = [&](double share) { return top + ph - static_cast<int>(std::lround(share * ph)); };
+  auto YT = [&](double tiles) { return top + ph - static_cast<int>(std::lround(tiles / 250.0 * ph)); };
+
+  for (int i = 0; i <= 10; ++i) {
+    c.box(left, Y(i / 10.0), pw, 1, grid);
+    c.text(left - 60, Y(i / 10.0) - 7, std::to_string(i * 10) + "%", ink, 2);
+    c.text(W - right + 12, Y(i / 10.0) - 7, std::to_string(i * 25), cTiles, 2);
+  }
+  const int step = maxLevel > 500 ? 100 : maxLevel > 100 ? 20 : maxLevel > 20 ? 5 : 1;
+  for (int l = step; l <= maxLevel; l += step) {
+    c.box(X(l), top, 1, ph, grid);
+    c.text(X(l) - Canvas::textWidth(std::to_string(l)) / 2, top + ph + 12, std::to_string(l), ink, 2);
+  }
+  c.frame(left, top, pw, ph, ink);
+  c.box(left, Y(0.90), pw, 2, cTarget, 160);
+
+  // Points per level; a running mean over ten levels as the line, so the rhythm shows.
+  auto series = [&](auto value, Rgb color, auto yOf) {
+    for (const auto& r : levels) c.box(X(r.level) - 1, yOf(value(r)) - 1, 3, 3, color, 110);
+    int px = -1, py = -1;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      double sum = 0;
+      int n = 0;
+      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n) sum += value(levels[j]);
+      const int x = X(levels[i].level), y = yOf(sum / n);
+      if (px >= 0) c.line(px, py, x, y, color, 3);
+      px = x;
+      py = y;
+    }
+  };
+  series([](const LevelResult& r) { return static_cast<double>(r.tiles); }, cTiles, YT);
+  series([](const LevelResult& r) { return r.stats.botWinRate(); }, cBot, Y);
+  series([](const LevelResult& r) { return r.stats.winnableShare(); }, cWin, Y);
+
+  c.text(left, 20, "BRIGHTVALE TILES - DIFFICULTY CURVE", ink, 3);
+  int lx = left + 700;
+  for (auto [name, color] : {std::pair{"WINNABLE", cWin}, {"BOT WINS", cBot}, {"TILES (RIGHT)", cTiles}, {"90% TARGET", cTarget}}) {
+    c.box(lx, 26, 24, 10, color);
+    c.text(lx + 32, 24, name, ink, 2);
+    lx += 48 + Canvas::textWidth(name);
+  }
+  c.text(left + pw / 2 - 40, H - 34, "LEVEL", ink, 2);
+  return bv::savePng(file, c.image());
+}
+
+bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file, int columns) {
+  constexpr int cell = 96, label = 14, pad = 6;
+  const int rows = (static_cast<int>(levels.size()) + columns - 1) / columns;
+  const Rgb bg{36, 38, 46}, ink{230, 230, 230};
+  Canvas c(columns * cell, std::max(1, rows) * (cell + label), bg);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const LevelResult& r = levels[i];
+    const int cx = static_cast<int>(i % static_cast<size_t>(columns)) * cell;
+    const int cy = static_cast<int>(i / static_cast<size_t>(columns)) * (cell + label);
+    const model::Layout& L = r.layout;
+    c.text(cx + 4, cy + 2, std::to_string(r.level), r.metTarget ? ink : Rgb{255, 90, 90}, 1);
+    if (L.size() == 0) continue;
+    // Fit the whole board area (9 x 11 cells) so sizes compare across thumbnails.
+    const double unit = std::min((cell - 2.0 * pad) / (kBoardCols + 1), (cell - 2.0 * pad) / (kBoardRows + 1));
+    const model::Layout::Box b = L.bounds();
+    const double mx = (b.minX + b.maxX) / 2, my = (b.minY + b.maxY) / 2;
+    const int floors = std::max(1, L.floorCount());
+    for (const model::Tile& t : L.tiles()) {
+      const double shade = floors > 1 ? static_cast<double>(t.floor) / (floors - 1) : 0;
+      const Rgb face{static_cast<uint8_t>(90 + 150 * shade), static_cast<uint8_t>(120 + 110 * shade),
+                     static_cast<uint8_t>(200 - 40 * shade)};
+      const double px = cx + cell / 2.0 + (t.x - mx) / model::Layout::kTileSize * unit;
+      const double py = cy + label + cell / 2.0 - (t.y - my) / model::Layout::kTileSize * unit;
+      const int s = std::max(2, static_cast<int>(unit) - 1);
+      c.box(static_cast<int>(px - s / 2.0) + 1, static_cast<int>(py - s / 2.0) + 1, s, s, Rgb{10, 10, 14}, 140);
+      c.box(static_cast<int>(px - s / 2.0), static_cast<int>(py - s / 2.0), s, s, face);
+    }
+  }
+  return bv::savePng(file, c.image());
+}
+
+}  // namespace brightvale::levelgen
