@@ -61,7 +61,7 @@ void RegisterLevelLoader(bv::World& world, std::filesystem::path levelsDir) {
       [w, dir = std::move(levelsDir)](bv::Resources&, const std::string& path) -> std::shared_ptr<bv::Object> {
         const int n = LevelNumberFromPath(path);
         if (n == 0) return nullptr;
-        LevelParse p = ParseLevelFile(dir / ("Level" + std::to_string(n) + ".tmj"), path);
+        LevelParse p = ParseLevelFile(dir / "DM_Level" / ("Level" + std::to_string(n) + ".tmj"), path);
         if (!p.layout) {
           bv::log::error(p.error);
           return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a parsed level layout into the level template the play scene instantiates: the
 // board controller with its grid maps, floor containers, slot bar and templates.
-// "DM_Level/LevelN" loads assets/levels/LevelN.tmj.
+// "DM_Level/LevelN" loads assets/levels/DM_Level/LevelN.tmj (made by tools/levelgen).
 
 #include <filesystem>
 #include <memory>

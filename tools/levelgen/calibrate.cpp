@@ -48,8 +48,9 @@ LevelStats Calibrate(const model::Layout& layout, const std::vector<int>& kinds,
   LevelStats st;
   std::vector<Timeline> good, average, slow;
   std::vector<double> clears;
-  const int allowedMisses =
-      options.winnableTarget > 0 ? static_cast<int>((1 - options.winnableTarget) * options.deals + 1e-9) : options.deals;
+  const int allowedMisses = options.winnableTarget > 0
+                                ? static_cast<int>((1 - options.winnableTarget) * options.deals + 1e-9)
+                                : options.deals;
   for (int i = 0; i < options.deals; ++i) {
     std::mt19937_64 rng(DealRngSeed(seed, i));
     const std::vector<int> dealt = model::DealKinds(layout.dealtCount(), kinds, level == 1, rng);

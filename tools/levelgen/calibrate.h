@@ -48,9 +48,9 @@ struct CalibrationOptions {
 };
 
 struct LevelStats {
-  int deals = 0;       // dealt so far (fewer than asked when stopped early)
+  int deals = 0;  // dealt so far (fewer than asked when stopped early)
   int botWins = 0;
-  int winnable = 0;    // bot wins plus solver wins
+  int winnable = 0;  // bot wins plus solver wins
   int unknown = 0;
   int unwinnable = 0;
   bool stoppedEarly = false;

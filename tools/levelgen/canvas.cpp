@@ -21,8 +21,11 @@ Canvas::Canvas(int w, int h, Rgb bg) {
 
 void Canvas::pixel(int x, int y, Rgb c, uint8_t a) {
   if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
-  uint8_t* p = &image_.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)) * 4];
-  auto mix = [a](uint8_t under, uint8_t over) { return static_cast<uint8_t>((under * (255 - a) + over * a) / 255); };
+  uint8_t* p =
+      &image_.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)) * 4];
+  auto mix = [a](uint8_t under, uint8_t over) {
+    return static_cast<uint8_t>((under * (255 - a) + over * a) / 255);
+  };
   p[0] = mix(p[0], c.r);
   p[1] = mix(p[1], c.g);
   p[2] = mix(p[2], c.b);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <random>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -45,8 +46,6 @@ void Measure(LevelResult& r, const std::string& text, int level, uint64_t seed, 
 
 uint64_t DealSeed(uint64_t setSeed, int level) { return LevelSeed(setSeed ^ 0x5deece66dull, level, 0); }
 
-
-
 }  // namespace
 
 namespace {
@@ -83,9 +82,10 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
     r.attempts = 1;
     r.design = TutorialLevel(level);
     Measure(r, WriteTmj(r.design), level, dealSeed, options);
-    r.metTarget = r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
-    r.design.timeA = r.stats.tuning.timeA;
-    r.design.stars.assign(r.stats.tuning.stars.begin(), r.stats.tuning.stars.end());
+    r.metTarget =
+        r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
+    // The tutorials keep the default, gentle tuning: a first-time player stops to read the
+    // bubbles and should not lose stars for it.
     r.tmj = WriteTmj(r.design);
     return r;
   }
@@ -108,7 +108,8 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
           Candidate c;
           c.design = DesignLevel(plan, LevelSeed(options.seed, level, a));
           c.tmj = WriteTmj(c.design);
-          if (std::any_of(cands.begin(), cands.end(), [&](const Candidate& o) { return o.tmj == c.tmj; })) continue;
+          if (std::any_of(cands.begin(), cands.end(), [&](const Candidate& o) { return o.tmj == c.tmj; }))
+            continue;
           c.quickRate = QuickBotRate(c.tmj, level, dealSeed, options.quickDeals);
           if (c.quickRate < 0) continue;
           c.distance = std::abs(df) + std::abs(dk) + (tower > 0 ? 1 : 0);
@@ -130,9 +131,11 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
       Measure(r, c.tmj, level, dealSeed, options);
       ++measured;
       ++tried;
-      r.metTarget = r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
-      const bool better = !haveBest || (r.metTarget && !best.metTarget) ||
-                          (r.metTarget == best.metTarget && r.stats.winnableShare() > best.stats.winnableShare());
+      r.metTarget =
+          r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
+      const bool better =
+          !haveBest || (r.metTarget && !best.metTarget) ||
+          (r.metTarget == best.metTarget && r.stats.winnableShare() > best.stats.winnableShare());
       if (better) {
         best = std::move(r);
         haveBest = true;
@@ -149,7 +152,8 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
   return best;
 }
 
-std::vector<LevelResult> GenerateSet(const SetOptions& options, const std::function<void(const LevelResult&)>& progress) {
+std::vector<LevelResult> GenerateSet(const SetOptions& options,
+                                     const std::function<void(const LevelResult&)>& progress) {
   const int step = std::max(1, options.step);
   const int count = std::max(0, (options.to - options.from) / step + 1);
   std::vector<LevelResult> results(static_cast<size_t>(count));
@@ -187,7 +191,19 @@ LevelResult MeasureLevelFile(const std::filesystem::path& file, int level, const
     r.design.kinds = p.layout->kinds;
     r.design.timeA = p.layout->config.timeA;
     r.design.stars = p.layout->config.listScrore_Stars;
+    r.design.floors.resize(p.layout->floors.size());
   }
+  const nlohmann::json map = nlohmann::json::parse(r.tmj, nullptr, false);
+  if (map.is_object() && map.contains("properties") && map["properties"].is_array())
+    for (const auto& prop : map["properties"]) {
+      if (!prop.is_object() || !prop.contains("value") || !prop["value"].is_string()) continue;
+      const std::string name = prop.value("name", ""), value = prop["value"].get<std::string>();
+      if (name == "shape") r.design.shape = value;
+      if (name == "rules") r.design.rules = value;
+      if (name == "mood")
+        for (Mood m : {Mood::Tutorial, Mood::Easy, Mood::Normal, Mood::Hard, Mood::Boss})
+          if (value == MoodName(m)) r.design.mood = m;
+    }
   r.metTarget = r.faults.empty() && r.stats.winnableShare() >= WinnableTarget(level);
   return r;
 }

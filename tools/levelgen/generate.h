@@ -21,8 +21,8 @@ struct SetOptions {
   int from = 1, to = 1000;
   int step = 1;  // every step-th level from `from` (samples for tuning the generator)
   int threads = 2;
-  int maxAttempts = 6;     // designs from fresh seeds, each with variations of floors and kinds
-  int quickDeals = 32;     // bot-only deals that rank the variations
+  int maxAttempts = 6;  // designs from fresh seeds, each with variations of floors and kinds
+  int quickDeals = 32;  // bot-only deals that rank the variations
   CalibrationOptions calibration;
 };
 
@@ -32,11 +32,11 @@ struct LevelResult {
   bool metTarget = false;
   LevelDesign design;
   LevelStats stats;
-  std::string tmj;  // the file's text, tuning included
-  model::Layout layout;  // as the board builds it
-  int tiles = 0;    // as the board builds it (level 1 with its tutorial triple)
+  std::string tmj;                         // the file's text, tuning included
+  model::Layout layout;                    // as the board builds it
+  int tiles = 0;                           // as the board builds it (level 1 with its tutorial triple)
   double boardWidth = 0, boardHeight = 0;  // cells, shifts included
-  std::vector<std::string> faults;  // what the level checker says (nothing, for a shipped level)
+  std::vector<std::string> faults;         // what the level checker says (nothing, for a shipped level)
 };
 
 // One level, attempts and all.

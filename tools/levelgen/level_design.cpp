@@ -27,12 +27,18 @@ enum class Rule { Pyramid, Brick, Tower, Terrace, Scatter, Motif };
 
 const char* RuleName(Rule r) {
   switch (r) {
-    case Rule::Pyramid: return "pyramid";
-    case Rule::Brick: return "brick";
-    case Rule::Tower: return "tower";
-    case Rule::Terrace: return "terrace";
-    case Rule::Scatter: return "scatter";
-    case Rule::Motif: return "motif";
+    case Rule::Pyramid:
+      return "pyramid";
+    case Rule::Brick:
+      return "brick";
+    case Rule::Tower:
+      return "tower";
+    case Rule::Terrace:
+      return "terrace";
+    case Rule::Scatter:
+      return "scatter";
+    case Rule::Motif:
+      return "motif";
   }
   return "pyramid";
 }
@@ -75,9 +81,12 @@ FloorDesign Grow(const FloorDesign& below, Rule rule, const Mask& motif, Rng& rn
       up.shiftX = toggle(below.shiftX);
       up.shiftY = toggle(below.shiftY);
       break;
-    case Rule::Brick: up.shiftX = toggle(below.shiftX); break;
+    case Rule::Brick:
+      up.shiftX = toggle(below.shiftX);
+      break;
     case Rule::Tower:
-    case Rule::Terrace: break;
+    case Rule::Terrace:
+      break;
   }
   // Scatter keeps a place by mirror pair, so symmetric shapes stay symmetric.
   std::vector<char> keepPair(static_cast<size_t>(w * h), 0);
@@ -87,11 +96,13 @@ FloorDesign Grow(const FloorDesign& below, Rule rule, const Mask& motif, Rng& rn
       if (!Supported(below, up.shiftX, up.shiftY, x, y)) continue;
       bool on = true;
       if (rule == Rule::Terrace)
-        on = below.mask.at(x - 1, y) && below.mask.at(x + 1, y) && below.mask.at(x, y - 1) && below.mask.at(x, y + 1);
+        on = below.mask.at(x - 1, y) && below.mask.at(x + 1, y) && below.mask.at(x, y - 1) &&
+             below.mask.at(x, y + 1);
       if (rule == Rule::Scatter) {
         // The mirror place of x on a floor shifted by s is w - 1 - x - 2s.
         const int mx = w - 1 - x - (up.shiftX == 0 ? 0 : 1);
-        keepPair[static_cast<size_t>(y * w + x)] = keepPair[static_cast<size_t>(y * w + std::min(x, std::max(0, mx)))];
+        keepPair[static_cast<size_t>(y * w + x)] =
+            keepPair[static_cast<size_t>(y * w + std::min(x, std::max(0, mx)))];
         on = keepPair[static_cast<size_t>(y * w + x)] != 0;
       }
       if (rule == Rule::Motif) on = motif.at(x, y);
@@ -106,14 +117,20 @@ struct Built {
   int cells = 0;
 };
 
-Built BuildFloors(const Mask& base, const std::vector<Rule>& rules, const Mask& motif, int floorsWanted, uint64_t seed) {
+Built BuildFloors(const Mask& base, const std::vector<Rule>& rules, const Mask& motif, int floorsWanted,
+                  uint64_t seed) {
   Rng rng(seed);
   Built b;
   b.floors.push_back({base, 0, 0});
   b.cells = base.count();
   for (int f = 1; f < floorsWanted; ++f) {
-    const Rule r = rules[static_cast<size_t>(f - 1) % rules.size()];
+    Rule r = rules[static_cast<size_t>(f - 1) % rules.size()];
     FloorDesign up = Grow(b.floors.back(), r, motif, rng);
+    if (up.mask.count() < b.floors.back().mask.count() / 4 && r != Rule::Tower) {
+      // Thin figures (letters, outlines) hold no pyramid: stack them straight instead.
+      r = Rule::Tower;
+      up = Grow(b.floors.back(), r, motif, rng);
+    }
     if (up.mask.count() < 2) break;
     b.cells += up.mask.count();
     b.floors.push_back(std::move(up));
@@ -152,7 +169,9 @@ bool TrimTop(FloorDesign& top, int n) {
       if (mx == x) axis.push_back({x, y, score});
       if (mx > x) pairs.push_back({x, y, score});
     }
-  auto byScore = [](const Cand& a, const Cand& b) { return a.score != b.score ? a.score < b.score : (a.y != b.y ? a.y < b.y : a.x < b.x); };
+  auto byScore = [](const Cand& a, const Cand& b) {
+    return a.score != b.score ? a.score < b.score : (a.y != b.y ? a.y < b.y : a.x < b.x);
+  };
   std::sort(axis.begin(), axis.end(), byScore);
   std::sort(pairs.begin(), pairs.end(), byScore);
   std::sort(any.begin(), any.end(), byScore);
@@ -186,6 +205,29 @@ bool TrimTop(FloorDesign& top, int n) {
     return true;
   }
   return false;
+}
+
+// Brings the count down towards `target` by taking tiles off the top floor, mirror pairs
+// and outermost first, but never more than 60% of it (the figure on top must stay).
+void TrimTowards(std::vector<FloorDesign>& floors, int target) {
+  if (floors.size() < 2) return;
+  FloorDesign& top = floors.back();
+  int cells = 0;
+  for (const auto& f : floors) cells += f.mask.count();
+  int budget = top.mask.count() * 6 / 10;
+  while (cells - target >= 2 && budget >= 2) {
+    const int before = top.mask.count();
+    if (!TrimTop(top, 2)) break;
+    const int removed = before - top.mask.count();
+    cells -= removed;
+    budget -= removed;
+  }
+}
+
+// How close the floors can be brought to `target` (see TrimTowards).
+int Reachable(const Built& b, int target) {
+  if (b.cells <= target || b.floors.size() < 2) return b.cells;
+  return std::max(target, b.cells - b.floors.back().mask.count() * 6 / 10);
 }
 
 bool MakeMultipleOfThree(std::vector<FloorDesign>& floors, std::vector<Rule>& rules) {
@@ -234,7 +276,7 @@ const ShapeDef& PickShape(const LevelPlan& plan, Rng& rng) {
   // player is settled in, patterns for the harder levels. Only shapes whose smallest
   // drawing leaves room for the planned tiles.
   const auto& all = Shapes();
-  int weights[5] = {5, 2, 3, 2, 1};  // figure, letter, animal, thing, pattern
+  int weights[5] = {5, 2, 4, 2, 1};  // figure, letter, animal, thing, pattern
   if (plan.level < 20) weights[1] = 0, weights[4] = 0;
   if (plan.mood == Mood::Hard || plan.mood == Mood::Boss) weights[4] = 3;
   std::vector<const ShapeDef*> pool;
@@ -277,20 +319,22 @@ Fitted Fit(const ShapeDef& shape, const LevelPlan& plan, const std::vector<Rule>
   best.shape = &shape;
   const int maxW = std::min(kBoardCols, shape.maxW), maxH = std::min(kBoardRows, shape.maxH);
   const double aspect = static_cast<double>(shape.minW) / shape.minH;
-  for (int floors = plan.floors; floors <= std::min(8, plan.floors + 3); ++floors) {
+  for (int floors = std::max(1, plan.floors - 1); floors <= std::min(8, plan.floors + 3); ++floors) {
     for (int w = shape.minW; w <= maxW; ++w)
       for (int h = shape.minH; h <= maxH; ++h) {
         if (std::fabs(w - aspect * h) > 1.6) continue;  // keep the figure's proportions
         const Mask base = shape.make(w, h).placed(kBoardCols, kBoardRows);
         Built b = BuildFloors(base, rules, motif, floors, floorSeed);
-        if (static_cast<int>(b.floors.size()) < std::min(floors, 2)) continue;
-        const int err = std::abs(b.cells - plan.targetTiles) * 4 + (floors - plan.floors);
+        if (static_cast<int>(b.floors.size()) < std::min(floors, 2) || b.cells > kMaxLevelTiles) continue;
+        const int err = std::abs(Reachable(b, plan.targetTiles) - plan.targetTiles) * 4 +
+                        2 * std::abs(floors - plan.floors);
         if (err < best.err) {
           best.err = err;
           best.built = std::move(b);
         }
       }
-    if (best.err <= plan.targetTiles / 2) break;  // within an eighth: more floors only if badly short
+    // Within an eighth of the plan: more floors only when badly short.
+    if (floors >= plan.floors && best.err <= plan.targetTiles / 2) break;
   }
   return best;
 }
@@ -300,7 +344,8 @@ Fitted Fit(const ShapeDef& shape, const LevelPlan& plan, const std::vector<Rule>
 LevelDesign DesignLevel(const LevelPlan& plan, uint64_t seed) {
   Rng rng(seed);
   std::vector<Rule> rules = RulesFor(plan.mood, rng, 7, plan.towerBias);
-  const Mask motif = Shapes()[static_cast<size_t>(Pick(rng, 12))].make(kBoardCols, kBoardRows);  // a first figure
+  const Mask motif =
+      Shapes()[static_cast<size_t>(Pick(rng, 12))].make(kBoardCols, kBoardRows);  // a first figure
   const uint64_t floorSeed = rng();
 
   // A shape that cannot come near the planned count (a checkerboard cannot stack as a
@@ -313,8 +358,10 @@ LevelDesign DesignLevel(const LevelPlan& plan, uint64_t seed) {
   }
   if (best.built.floors.empty()) {
     best.shape = &Shapes().front();
-    best.built = BuildFloors(Shapes().front().make(3, 3).placed(kBoardCols, kBoardRows), rules, motif, 1, floorSeed);
+    best.built =
+        BuildFloors(Shapes().front().make(3, 3).placed(kBoardCols, kBoardRows), rules, motif, 1, floorSeed);
   }
+  TrimTowards(best.built.floors, plan.targetTiles);
   MakeMultipleOfThree(best.built.floors, best.built.rules);
 
   LevelDesign d;
@@ -327,9 +374,12 @@ LevelDesign DesignLevel(const LevelPlan& plan, uint64_t seed) {
   }
   d.floors = std::move(best.built.floors);
 
+  // Fisher-Yates by hand: std::shuffle differs between standard libraries, and the set
+  // must rebuild byte for byte.
   std::vector<int> all;
   for (int k = 1; k <= 20; ++k) all.push_back(k);
-  std::shuffle(all.begin(), all.end(), rng);
+  for (int i = static_cast<int>(all.size()) - 1; i > 0; --i)
+    std::swap(all[static_cast<size_t>(i)], all[static_cast<size_t>(Pick(rng, i + 1))]);
   const int kinds = std::clamp(plan.kinds, 1, std::max(1, d.cellCount() / 3));
   d.kinds.assign(all.begin(), all.begin() + kinds);
   std::sort(d.kinds.begin(), d.kinds.end());
@@ -356,12 +406,14 @@ LevelDesign TutorialLevel(int level) {
       break;
     case 3:  // suggest: a little house with its chimney on top
       d.shape = "tutorial suggest";
-      d.floors = {floor({"..#..", ".###.", "#####", "##.##", "##.##"}), floor({"..#..", ".....", ".....", ".....", "....."})};
+      d.floors = {floor({"..#..", ".###.", "#####", "##.##", "##.##"}),
+                  floor({"..#..", ".....", ".....", ".....", "....."})};
       d.kinds = {1, 8, 9, 10, 11};
       break;
     default:  // shuffle: a round flower with its heart on top
       d.shape = "tutorial shuffle";
-      d.floors = {floor({".###.", "#####", "##.##", "#####", ".###."}), floor({".....", ".##..", ".##..", ".....", "....."}, 0.5f, -0.5f)};
+      d.floors = {floor({".###.", "#####", "##.##", "#####", ".###."}),
+                  floor({".....", ".##..", ".##..", ".....", "....."}, 0.5f, -0.5f)};
       d.kinds = {2, 3, 5, 12, 13, 14};
       break;
   }

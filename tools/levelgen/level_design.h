@@ -12,9 +12,10 @@
 //   terrace  straight on top, the rim left out;
 //   scatter  like pyramid, but only some of the places (mirror pairs kept together);
 //   motif    like pyramid, but only where a second figure is (a ring on a disc ...).
-// Counts: the shape's size is chosen so the floors come closest to the plan's tile count;
-// then the top floor gives up a mirror pair or a centre tile so the count is a multiple
-// of three.
+// Counts: the shape's size and floor count are chosen so the floors come closest to the
+// plan's tile count, the top floor giving up to 60% of its tiles (mirror pairs, outermost
+// first) to get closer; then it gives up a pair or a centre tile more so the count is a
+// multiple of three.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,7 @@ namespace brightvale::levelgen {
 
 // The board area in cells, shifts included (the play scene scales anything a bit larger).
 inline constexpr int kBoardCols = 9, kBoardRows = 11;
+inline constexpr int kMaxLevelTiles = 240;
 
 struct FloorDesign {
   Mask mask;

@@ -7,19 +7,24 @@ namespace brightvale::levelgen {
 
 const char* MoodName(Mood m) {
   switch (m) {
-    case Mood::Tutorial: return "tutorial";
-    case Mood::Easy: return "easy";
-    case Mood::Normal: return "normal";
-    case Mood::Hard: return "hard";
-    case Mood::Boss: return "boss";
+    case Mood::Tutorial:
+      return "tutorial";
+    case Mood::Easy:
+      return "easy";
+    case Mood::Normal:
+      return "normal";
+    case Mood::Hard:
+      return "hard";
+    case Mood::Boss:
+      return "boss";
   }
   return "normal";
 }
 
 Mood MoodOf(int level) {
   if (level <= 4) return Mood::Tutorial;
-  static constexpr Mood kCycle[10] = {Mood::Easy, Mood::Normal, Mood::Normal, Mood::Hard, Mood::Easy,
-                                      Mood::Normal, Mood::Hard,  Mood::Normal, Mood::Easy, Mood::Boss};
+  static constexpr Mood kCycle[10] = {Mood::Easy,   Mood::Normal, Mood::Normal, Mood::Hard, Mood::Easy,
+                                      Mood::Normal, Mood::Hard,   Mood::Normal, Mood::Easy, Mood::Boss};
   return kCycle[(level - 1) % 10];
 }
 
@@ -33,11 +38,19 @@ LevelPlan PlanFor(int level, int attempt) {
   double tileScale = 1.0;
   int kindShift = 0, floorShift = 0;
   switch (p.mood) {
-    case Mood::Tutorial: break;
-    case Mood::Easy: tileScale = 0.75, kindShift = -2, floorShift = -1; break;
-    case Mood::Normal: break;
-    case Mood::Hard: tileScale = 1.1, kindShift = 1, floorShift = 1; break;
-    case Mood::Boss: tileScale = 1.25, kindShift = 2, floorShift = 1; break;
+    case Mood::Tutorial:
+      break;
+    case Mood::Easy:
+      tileScale = 0.75, kindShift = -2, floorShift = -1;
+      break;
+    case Mood::Normal:
+      break;
+    case Mood::Hard:
+      tileScale = 1.1, kindShift = 1, floorShift = 1;
+      break;
+    case Mood::Boss:
+      tileScale = 1.25, kindShift = 2, floorShift = 1;
+      break;
   }
   const double t = std::max(0.0, L - 5);
   const double tiles = (24 + 170 * (1 - std::exp(-t / 250))) * tileScale;
@@ -63,11 +76,21 @@ double BotWinTarget(int level) {
   const double p = 1 - std::exp(-std::max(0, level - 20) / 300.0);
   double t = 1.0;
   switch (MoodOf(level)) {
-    case Mood::Tutorial: t = 1.0; break;
-    case Mood::Easy: t = 0.99 - 0.05 * p; break;
-    case Mood::Normal: t = 0.97 - 0.27 * p; break;
-    case Mood::Hard: t = 0.93 - 0.43 * p; break;
-    case Mood::Boss: t = 0.90 - 0.55 * p; break;
+    case Mood::Tutorial:
+      t = 1.0;
+      break;
+    case Mood::Easy:
+      t = 0.99 - 0.05 * p;
+      break;
+    case Mood::Normal:
+      t = 0.97 - 0.27 * p;
+      break;
+    case Mood::Hard:
+      t = 0.93 - 0.43 * p;
+      break;
+    case Mood::Boss:
+      t = 0.90 - 0.55 * p;
+      break;
   }
   return level <= 20 ? std::max(t, 0.95) : t;
 }

@@ -45,10 +45,11 @@ struct Args {
   }
   long long number(const std::string& k, long long fallback) const {
     if (!has(k)) return fallback;
+    const std::string text = get(k);
     char* end = nullptr;
-    const long long v = std::strtoll(get(k).c_str(), &end, 10);
-    if (!end || *end != 0) {
-      std::fprintf(stderr, "levelgen: --%s needs a whole number, not '%s'\n", k.c_str(), get(k).c_str());
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != 0) {
+      std::fprintf(stderr, "levelgen: --%s needs a whole number, not '%s'\n", k.c_str(), text.c_str());
       std::exit(2);
     }
     return v;
@@ -88,13 +89,14 @@ SetOptions SetFrom(const Args& a) {
 
 void PrintLevel(const LevelResult& r) {
   const LevelStats& s = r.stats;
-  std::printf("level %4d %-8s %-14s floors %d tiles %3d kinds %2zu | winnable %5.1f%% (unknown %d) bot %5.1f%% | "
-              "clear %5.0f s timeA %4.1f stars %g/%g/%g | attempts %d%s\n",
-              r.level, MoodName(r.design.mood), r.design.shape.c_str(), static_cast<int>(r.design.floors.size()),
-              r.tiles, r.design.kinds.size(), 100 * s.winnableShare(), s.unknown, 100 * s.botWinRate(), s.clearMean,
-              r.design.timeA, r.design.stars.size() > 1 ? r.design.stars[1] : 0,
-              r.design.stars.size() > 2 ? r.design.stars[2] : 0, r.design.stars.size() > 3 ? r.design.stars[3] : 0,
-              r.attempts, r.metTarget ? "" : "  MISSED");
+  std::printf(
+      "level %4d %-8s %-14s floors %d tiles %3d kinds %2zu | winnable %5.1f%% (unknown %d) bot %5.1f%% | "
+      "clear %5.0f s timeA %4.1f stars %g/%g/%g | attempts %d%s\n",
+      r.level, MoodName(r.design.mood), r.design.shape.c_str(), static_cast<int>(r.design.floors.size()),
+      r.tiles, r.design.kinds.size(), 100 * s.winnableShare(), s.unknown, 100 * s.botWinRate(), s.clearMean,
+      r.design.timeA, r.design.stars.size() > 1 ? r.design.stars[1] : 0,
+      r.design.stars.size() > 2 ? r.design.stars[2] : 0, r.design.stars.size() > 3 ? r.design.stars[3] : 0,
+      r.attempts, r.metTarget ? "" : "  MISSED");
   for (const auto& f : r.faults) std::printf("  %s\n", f.c_str());
   std::fflush(stdout);
 }
@@ -114,8 +116,8 @@ int Summary(const std::vector<LevelResult>& levels, double seconds) {
     missed += r.metTarget ? 0 : 1;
     faulty += r.faults.empty() ? 0 : 1;
   }
-  std::printf("levelgen: %zu levels in %.1f s, %d below their winnable target, %d with faults\n", levels.size(), seconds,
-              missed, faulty);
+  std::printf("levelgen: %zu levels in %.1f s, %d below their winnable target, %d with faults\n",
+              levels.size(), seconds, missed, faulty);
   return faulty ? 1 : 0;
 }
 
@@ -183,7 +185,8 @@ int Solve(const Args& a) {
     return 2;
   }
   const fs::path file = a.positional[0];
-  const int level = static_cast<int>(a.number("level", LevelNumberFromPath("DM_Level/" + file.stem().string())));
+  const int level =
+      static_cast<int>(a.number("level", LevelNumberFromPath("DM_Level/" + file.stem().string())));
   LevelParse p = ParseLevelFile(file, file.string());
   if (!p.layout) {
     std::fprintf(stderr, "%s\n", p.error.c_str());
@@ -218,10 +221,11 @@ int main(int argc, char** argv) {
   if (a.command == "generate") return Generate(a);
   if (a.command == "report") return Report(a);
   if (a.command == "solve") return Solve(a);
-  std::fprintf(stderr,
-               "usage: levelgen generate --out DIR [--report DIR] [--seed N] [--from A] [--to B] [--threads N]\n"
-               "                         [--deals N] [--nodes N] [--attempts N]\n"
-               "       levelgen report --levels DIR --out DIR [--seed N] [--threads N] [--deals N] [--nodes N]\n"
-               "       levelgen solve FILE [--level N] [--deals N] [--seconds S]\n");
+  std::fprintf(
+      stderr,
+      "usage: levelgen generate --out DIR [--report DIR] [--seed N] [--from A] [--to B] [--threads N]\n"
+      "                         [--deals N] [--nodes N] [--attempts N]\n"
+      "       levelgen report --levels DIR --out DIR [--seed N] [--threads N] [--deals N] [--nodes N]\n"
+      "       levelgen solve FILE [--level N] [--deals N] [--seconds S]\n");
   return 2;
 }

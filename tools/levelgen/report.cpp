@@ -38,27 +38,30 @@ bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::pat
   for (const LevelResult& r : levels) {
     const LevelStats& s = r.stats;
     const double d = std::max(1, s.deals);
-    out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules << "\","
-        << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals << ','
-        << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ',' << Fixed(s.unwinnable / d, 3) << ','
-        << Fixed(s.botWins / d, 3) << ',' << Fixed(s.clearMean, 1) << ',' << Fixed(s.clearMedian, 1) << ','
-        << Fixed(s.clearP90, 1) << ',' << Fixed(r.design.timeA, 1) << ',' << Stars(r.design) << ','
-        << Fixed(s.threeStarsGood, 3) << ',' << Fixed(s.threeStarsAverage, 3) << ',' << Fixed(s.twoStarsAverage, 3)
-        << ',' << Fixed(s.oneStarAverage, 3) << ',' << Fixed(s.oneStarSlow, 3) << ',' << r.attempts << ',' << (r.metTarget ? 1 : 0) << ','
-        << Fixed(r.boardWidth, 1) << ',' << Fixed(r.boardHeight, 1) << '\n';
+    out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules
+        << "\"," << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals
+        << ',' << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ','
+        << Fixed(s.unwinnable / d, 3) << ',' << Fixed(s.botWins / d, 3) << ',' << Fixed(s.clearMean, 1) << ','
+        << Fixed(s.clearMedian, 1) << ',' << Fixed(s.clearP90, 1) << ',' << Fixed(r.design.timeA, 1) << ','
+        << Stars(r.design) << ',' << Fixed(s.threeStarsGood, 3) << ',' << Fixed(s.threeStarsAverage, 3) << ','
+        << Fixed(s.twoStarsAverage, 3) << ',' << Fixed(s.oneStarAverage, 3) << ',' << Fixed(s.oneStarSlow, 3)
+        << ',' << r.attempts << ',' << (r.metTarget ? 1 : 0) << ',' << Fixed(r.boardWidth, 1) << ','
+        << Fixed(r.boardHeight, 1) << '\n';
   }
   return static_cast<bool>(out);
 }
 
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
-  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 70, bottom = 80;
+  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 70, bottom = 80, panel = 380;
   const Rgb bg{250, 248, 242}, ink{40, 40, 48}, grid{220, 216, 206};
   const Rgb cWin{46, 139, 87}, cBot{230, 126, 34}, cTiles{70, 110, 200}, cTarget{200, 60, 60};
-  Canvas c(W, H, bg);
+  Canvas c(W, H + panel, bg);
   const int pw = W - left - right, ph = H - top - bottom;
   int maxLevel = 1;
   for (const auto& r : levels) maxLevel = std::max(maxLevel, r.level);
-  auto X = [&](double level) { return left + static_cast<int>(std::lround((level - 1) / std::max(1, maxLevel - 1) * pw)); };
+  auto X = [&](double level) {
+    return left + static_cast<int>(std::lround((level - 1) / std::max(1, maxLevel - 1) * pw));
+  };
   auto Y = [&](double share) { return top + ph - static_cast<int>(std::lround(share * ph)); };
   auto YT = [&](double tiles) { return top + ph - static_cast<int>(std::lround(tiles / 250.0 * ph)); };
 
@@ -82,7 +85,8 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
     for (size_t i = 0; i < levels.size(); ++i) {
       double sum = 0;
       int n = 0;
-      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n) sum += value(levels[j]);
+      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n)
+        sum += value(levels[j]);
       const int x = X(levels[i].level), y = yOf(sum / n);
       if (px >= 0) c.line(px, py, x, y, color, 3);
       px = x;
@@ -95,16 +99,48 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
 
   c.text(left, 20, "BRIGHTVALE TILES - DIFFICULTY CURVE", ink, 3);
   int lx = left + 700;
-  for (auto [name, color] : {std::pair{"WINNABLE", cWin}, {"BOT WINS", cBot}, {"TILES (RIGHT)", cTiles}, {"90% TARGET", cTarget}}) {
+  for (auto [name, color] : {std::pair{"WINNABLE", cWin},
+                             {"BOT WINS", cBot},
+                             {"TILES (RIGHT)", cTiles},
+                             {"90% TARGET", cTarget}}) {
     c.box(lx, 26, 24, 10, color);
     c.text(lx + 32, 24, name, ink, 2);
     lx += 48 + Canvas::textWidth(name);
   }
   c.text(left + pw / 2 - 40, H - 34, "LEVEL", ink, 2);
+
+  // The rhythm, level by level: the bot's win rate as bars coloured by mood, for a stretch
+  // of the set where every mood has settled in.
+  const Rgb moodColor[5] = {{150, 150, 150}, {120, 190, 120}, {90, 140, 210}, {230, 150, 60}, {200, 70, 70}};
+  const int from = maxLevel >= 180 ? 101 : 1, to = std::min(maxLevel, from + 79);
+  const int py0 = H + 50, ph2 = panel - 110;
+  c.text(left, H + 10, "RHYTHM: BOT WINS, LEVELS " + std::to_string(from) + "-" + std::to_string(to), ink, 2);
+  int lx2 = left + 560;
+  for (int m = 1; m < 5; ++m) {
+    const char* names[5] = {"", "EASY", "NORMAL", "HARD", "BOSS"};
+    c.box(lx2, H + 12, 24, 10, moodColor[m]);
+    c.text(lx2 + 32, H + 10, names[m], ink, 2);
+    lx2 += 56 + Canvas::textWidth(names[m]);
+  }
+  for (int i = 0; i <= 4; ++i) {
+    const int y = py0 + ph2 - ph2 * i / 4;
+    c.box(left, y, pw, 1, grid);
+    c.text(left - 60, y - 7, std::to_string(i * 25) + "%", ink, 2);
+  }
+  const int n = to - from + 1, bw = pw / std::max(1, n);
+  for (const auto& r : levels) {
+    if (r.level < from || r.level > to) continue;
+    const int x = left + (r.level - from) * bw;
+    const int hgt = static_cast<int>(std::lround(r.stats.botWinRate() * ph2));
+    c.box(x + 2, py0 + ph2 - hgt, bw - 4, hgt, moodColor[static_cast<int>(r.design.mood)]);
+    if ((r.level - from) % 10 == 0) c.text(x, py0 + ph2 + 10, std::to_string(r.level), ink, 2);
+  }
+  c.frame(left, py0, pw, ph2 + 1, ink);
   return bv::savePng(file, c.image());
 }
 
-bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file, int columns) {
+bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file,
+                       int columns) {
   constexpr int cell = 96, label = 14, pad = 6;
   const int rows = (static_cast<int>(levels.size()) + columns - 1) / columns;
   const Rgb bg{36, 38, 46}, ink{230, 230, 230};
@@ -117,7 +153,8 @@ bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesy
     c.text(cx + 4, cy + 2, std::to_string(r.level), r.metTarget ? ink : Rgb{255, 90, 90}, 1);
     if (L.size() == 0) continue;
     // Fit the whole board area (9 x 11 cells) so sizes compare across thumbnails.
-    const double unit = std::min((cell - 2.0 * pad) / (kBoardCols + 1), (cell - 2.0 * pad) / (kBoardRows + 1));
+    const double unit =
+        std::min((cell - 2.0 * pad) / (kBoardCols + 1), (cell - 2.0 * pad) / (kBoardRows + 1));
     const model::Layout::Box b = L.bounds();
     const double mx = (b.minX + b.maxX) / 2, my = (b.minY + b.maxY) / 2;
     const int floors = std::max(1, L.floorCount());
@@ -128,7 +165,8 @@ bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesy
       const double px = cx + cell / 2.0 + (t.x - mx) / model::Layout::kTileSize * unit;
       const double py = cy + label + cell / 2.0 - (t.y - my) / model::Layout::kTileSize * unit;
       const int s = std::max(2, static_cast<int>(unit) - 1);
-      c.box(static_cast<int>(px - s / 2.0) + 1, static_cast<int>(py - s / 2.0) + 1, s, s, Rgb{10, 10, 14}, 140);
+      c.box(static_cast<int>(px - s / 2.0) + 1, static_cast<int>(py - s / 2.0) + 1, s, s, Rgb{10, 10, 14},
+            140);
       c.box(static_cast<int>(px - s / 2.0), static_cast<int>(py - s / 2.0), s, s, face);
     }
   }

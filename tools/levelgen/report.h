@@ -13,6 +13,7 @@ namespace brightvale::levelgen {
 bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 // Thumbnails of `levels`, `columns` to a row; floors drawn bottom up, lighter as they rise.
-bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file, int columns = 20);
+bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file,
+                       int columns = 20);
 
 }  // namespace brightvale::levelgen

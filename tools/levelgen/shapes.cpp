@@ -8,11 +8,16 @@ namespace brightvale::levelgen {
 
 const char* FamilyName(ShapeFamily f) {
   switch (f) {
-    case ShapeFamily::Figure: return "figure";
-    case ShapeFamily::Letter: return "letter";
-    case ShapeFamily::Animal: return "animal";
-    case ShapeFamily::Thing: return "thing";
-    case ShapeFamily::Pattern: return "pattern";
+    case ShapeFamily::Figure:
+      return "figure";
+    case ShapeFamily::Letter:
+      return "letter";
+    case ShapeFamily::Animal:
+      return "animal";
+    case ShapeFamily::Thing:
+      return "thing";
+    case ShapeFamily::Pattern:
+      return "pattern";
   }
   return "figure";
 }
@@ -33,8 +38,9 @@ Mask Field(int w, int h, const std::function<bool(double u, double v)>& in) {
 }
 
 ShapeDef Figure(std::string name, int minW, int minH, std::function<bool(double, double)> in) {
-  return {std::move(name), ShapeFamily::Figure, minW, minH, 9, 11,
-          [in = std::move(in)](int w, int h) { return Field(w, h, in); }};
+  return {std::move(name), ShapeFamily::Figure, minW, minH, 9, 11, [in = std::move(in)](int w, int h) {
+            return Field(w, h, in);
+          }};
 }
 
 ShapeDef Pattern(std::string name, int minW, int minH, std::function<Mask(int, int)> make) {
@@ -46,14 +52,17 @@ ShapeDef Art(std::string name, ShapeFamily family, std::vector<std::string> rows
   Mask art = Mask::fromRows(rows);
   const int w = art.width(), h = art.height();
   const int maxW = std::min(9, w * 2), maxH = std::min(11, h * 2);
-  return {std::move(name), family, w, h, std::max(w, maxW), std::max(h, maxH),
-          [art](int ww, int hh) { return ww == art.width() && hh == art.height() ? art : art.scaled(ww, hh); }};
+  return {std::move(name), family, w, h, std::max(w, maxW), std::max(h, maxH), [art](int ww, int hh) {
+            return ww == art.width() && hh == art.height() ? art : art.scaled(ww, hh);
+          }};
 }
 
 ShapeDef Letter(char c) {
   const Mask g = Glyph(c);
-  return {std::string("letter ") + c, ShapeFamily::Letter, kGlyphWidth, kGlyphHeight, 9, 11,
-          [g](int w, int h) { return w == g.width() && h == g.height() ? g : g.scaled(w, h); }};
+  return {
+      std::string("letter ") + c, ShapeFamily::Letter, kGlyphWidth, kGlyphHeight, 9, 11, [g](int w, int h) {
+        return w == g.width() && h == g.height() ? g : g.scaled(w, h);
+      }};
 }
 
 Mask Spiral(int w, int h) {
@@ -84,25 +93,34 @@ std::vector<ShapeDef> Build() {
   std::vector<ShapeDef> s;
   // Symmetric figures.
   s.push_back(Figure("block", 3, 3, [](double, double) { return true; }));
-  s.push_back(Figure("diamond", 5, 5, [](double u, double v) { return std::fabs(u) + std::fabs(v) <= 1.05; }));
+  s.push_back(
+      Figure("diamond", 5, 5, [](double u, double v) { return std::fabs(u) + std::fabs(v) <= 1.05; }));
   s.push_back(Figure("disc", 5, 5, [](double u, double v) { return u * u + v * v <= 1.15; }));
   s.push_back(Figure("ring", 6, 6, [](double u, double v) {
     const double r = u * u + v * v;
     return r <= 1.15 && r >= 0.3;
   }));
-  s.push_back(Figure("frame", 5, 5, [](double u, double v) { return std::fabs(u) > 0.55 || std::fabs(v) > 0.6; }));
-  s.push_back(Figure("plus", 5, 5, [](double u, double v) { return std::fabs(u) <= 0.36 || std::fabs(v) <= 0.36; }));
-  s.push_back(Figure("cross", 5, 5, [](double u, double v) { return std::fabs(std::fabs(u) - std::fabs(v)) <= 0.4; }));
+  s.push_back(
+      Figure("frame", 5, 5, [](double u, double v) { return std::fabs(u) > 0.55 || std::fabs(v) > 0.6; }));
+  s.push_back(
+      Figure("plus", 5, 5, [](double u, double v) { return std::fabs(u) <= 0.36 || std::fabs(v) <= 0.36; }));
+  s.push_back(Figure("cross", 5, 5,
+                     [](double u, double v) { return std::fabs(std::fabs(u) - std::fabs(v)) <= 0.4; }));
   s.push_back(Figure("heart", 7, 7, [](double u, double v) {
     const double lobe = 0.5;
-    auto inLobe = [&](double cx) { return (u - cx) * (u - cx) + (v - 0.42) * (v - 0.42) <= lobe * lobe * 1.15; };
+    auto inLobe = [&](double cx) {
+      return (u - cx) * (u - cx) + (v - 0.42) * (v - 0.42) <= lobe * lobe * 1.15;
+    };
     return inLobe(-0.48) || inLobe(0.48) || (v <= 0.45 && std::fabs(u) <= (v + 1.0) * 0.68 + 0.02);
   }));
   s.push_back(Figure("pyramid", 5, 4, [](double u, double v) { return std::fabs(u) <= 1.1 - (v + 1) / 2; }));
   s.push_back(Figure("funnel", 5, 4, [](double u, double v) { return std::fabs(u) <= 1.1 - (1 - v) / 2; }));
-  s.push_back(Figure("hourglass", 5, 5, [](double u, double v) { return std::fabs(u) <= std::fabs(v) + 0.3; }));
+  s.push_back(
+      Figure("hourglass", 5, 5, [](double u, double v) { return std::fabs(u) <= std::fabs(v) + 0.3; }));
   s.push_back(Figure("bowtie", 5, 5, [](double u, double v) { return std::fabs(v) <= std::fabs(u) + 0.3; }));
-  s.push_back(Figure("hexagon", 5, 5, [](double u, double v) { return std::fabs(v) <= 1.0 && std::fabs(u) + std::fabs(v) / 2 <= 1.05; }));
+  s.push_back(Figure("hexagon", 5, 5, [](double u, double v) {
+    return std::fabs(v) <= 1.0 && std::fabs(u) + std::fabs(v) / 2 <= 1.05;
+  }));
   s.push_back(Figure("octagon", 5, 5, [](double u, double v) { return std::fabs(u) + std::fabs(v) <= 1.5; }));
   s.push_back(Figure("sparkle", 7, 7, [](double u, double v) {
     return std::sqrt(std::fabs(u)) + std::sqrt(std::fabs(v)) <= 1.12;
@@ -118,8 +136,12 @@ std::vector<ShapeDef> Build() {
     const double y = (v + 1) / 2;  // 0 at the bottom
     return y < 0.55 ? u * u + (y - 0.32) * (y - 0.32) * 8 <= 1.05 : std::fabs(u) <= (1 - y) * 1.9;
   }));
-  s.push_back(Figure("arrow", 5, 7, [](double u, double v) { return v > 0 ? std::fabs(u) <= 1.05 - v : std::fabs(u) <= 0.4; }));
-  s.push_back(Figure("shield", 5, 6, [](double u, double v) { return v > -0.2 ? true : std::fabs(u) <= 1.1 + v * 0.9 + 0.05; }));
+  s.push_back(Figure("arrow", 5, 7, [](double u, double v) {
+    return v > 0 ? std::fabs(u) <= 1.05 - v : std::fabs(u) <= 0.4;
+  }));
+  s.push_back(Figure("shield", 5, 6, [](double u, double v) {
+    return v > -0.2 ? true : std::fabs(u) <= 1.1 + v * 0.9 + 0.05;
+  }));
   s.push_back(Figure("clover", 7, 7, [](double u, double v) {
     auto in = [&](double cx, double cy) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= 0.3; };
     return in(0, 0.5) || in(0.5, 0) || in(-0.5, 0) || in(0, -0.5);
@@ -152,51 +174,243 @@ std::vector<ShapeDef> Build() {
   }));
   // Letters.
   for (char c = 'A'; c <= 'Z'; ++c) s.push_back(Letter(c));
-  // Animals.
+  // Animals and things, drawn row by row (top first).
   using F = ShapeFamily;
-  s.push_back(Art("cat", F::Animal, {"#.......#", "##.....##", "#########", "#########", "##.###.##", "#########",
-                                     "###.#.###", ".#######.", "..#####.."}));
-  s.push_back(Art("fish", F::Animal, {"..####...", ".######.#", "#.#######", "########.", ".######.#", "..####..."}));
-  s.push_back(Art("bird", F::Animal, {"...##....", "..####...", ".#.###...", "#######..", "..######.", "..#######",
-                                      "...#####.", "....#.#.."}));
-  s.push_back(Art("owl", F::Animal, {"#.....#", "##...##", "#######", "#.###.#", "#######", ".#####.", "#######",
-                                     ".#####.", ".#...#."}));
-  s.push_back(Art("turtle", F::Animal, {"...###...", "..#####.#", ".#######.", "#########", ".#######.", ".#.....#."}));
-  s.push_back(Art("rabbit", F::Animal, {".#...#.", ".#...#.", ".#...#.", ".##.##.", ".#####.", "#######", "##.#.##",
-                                        "#######", ".#####.", "..###..", ".#####."}));
-  s.push_back(Art("crab", F::Animal, {"#.......#", "##.....##", ".#.#.#.#.", ".#######.", "#########", ".#######.",
-                                      "#.#...#.#"}));
-  s.push_back(Art("duck", F::Animal, {".###.....", "#.###....", "#####....", ".###.....", ".#######.", "#########",
-                                      ".#######.", "..#####.."}));
-  s.push_back(Art("frog", F::Animal, {".##...##.", "#.#####.#", "#########", "#########", ".#.....#.", ".#######.",
-                                      "##.....##"}));
-  s.push_back(Art("mouse", F::Animal, {"##.....##", "###...###", ".#######.", ".#.###.#.", ".#######.", "..#####..",
-                                       "...###..."}));
-  s.push_back(Art("whale", F::Animal, {".......#.", "......#.#", ".######..", "########.", "#.#######", ".#######."}));
-  s.push_back(Art("penguin", F::Animal, {"..###..", ".#####.", "##.#.##", "###.###", "#######", "##...##", "##...##",
-                                         "##...##", ".#####.", "##...##"}));
-  s.push_back(Art("elephant", F::Animal, {"..####...", ".######..", "########.", "#.######.", "#########", "##.####..",
-                                          "#..#..#..", "#..#..#.."}));
-  s.push_back(Art("butterfly", F::Animal, {"##.....##", "###...###", "####.####", ".#######.", "####.####",
-                                           "###...###", "##.....##"}));
-  // Things.
-  s.push_back(Art("house", F::Thing, {"....#....", "...###...", "..#####..", ".#######.", "#########", ".#######.",
-                                      ".##.#.##.", ".##.#.##.", ".##...##."}));
-  s.push_back(Art("tree", F::Thing, {"...#...", "..###..", ".#####.", "..###..", ".#####.", "#######", "..###..",
-                                     "...#...", "...#...", "..###.."}));
-  s.push_back(Art("mushroom", F::Thing, {"..#####..", ".#######.", "##.###.##", "#########", "...###...", "...###...",
-                                         "..#####.."}));
-  s.push_back(Art("crown", F::Thing, {"#...#...#", "##.###.##", "#########", "#########", "#.#.#.#.#", "#########"}));
-  s.push_back(Art("rocket", F::Thing, {"..#..", ".###.", ".###.", "##.##", "#####", "##.##", "#####", "#####", ".###.",
-                                       "##.##", "#...#"}));
-  s.push_back(Art("umbrella", F::Thing, {"...###...", ".#######.", "#########", "#.#.#.#.#", "....#....", "....#....",
-                                         "....#....", "..#.#....", "...#....."}));
-  s.push_back(Art("apple", F::Thing, {"...#...", "..#....", ".##.##.", "#######", "#######", "#######", ".#####.",
-                                      "..#.#.."}));
-  s.push_back(Art("anchor", F::Thing, {"...#...", "..#.#..", "...#...", "#######", "...#...", "#..#..#", "##.#.##",
-                                       ".#####.", "..###.."}));
-  s.push_back(Art("bell", F::Thing, {"...#...", "..###..", ".#####.", ".#####.", ".#####.", "#######", "#######",
-                                     "...#..."}));
+  // clang-format off
+  s.push_back(Art("cat", F::Animal, {
+      "#.......#",
+      "##.....##",
+      "#########",
+      "#########",
+      "##.###.##",
+      "#########",
+      "###.#.###",
+      ".#######.",
+      "..#####..",
+  }));
+  s.push_back(Art("fish", F::Animal, {
+      "..####...",
+      ".######.#",
+      "#.#######",
+      "########.",
+      ".######.#",
+      "..####...",
+  }));
+  s.push_back(Art("bird", F::Animal, {
+      "...##....",
+      "..####...",
+      ".#.###...",
+      "#######..",
+      "..######.",
+      "..#######",
+      "...#####.",
+      "....#.#..",
+  }));
+  s.push_back(Art("owl", F::Animal, {
+      "#.....#",
+      "##...##",
+      "#######",
+      "#.###.#",
+      "#######",
+      ".#####.",
+      "#######",
+      ".#####.",
+      ".#...#.",
+  }));
+  s.push_back(Art("turtle", F::Animal, {
+      "...###...",
+      "..#####.#",
+      ".#######.",
+      "#########",
+      ".#######.",
+      ".#.....#.",
+  }));
+  s.push_back(Art("rabbit", F::Animal, {
+      ".#...#.",
+      ".#...#.",
+      ".#...#.",
+      ".##.##.",
+      ".#####.",
+      "#######",
+      "##.#.##",
+      "#######",
+      ".#####.",
+      "..###..",
+      ".#####.",
+  }));
+  s.push_back(Art("crab", F::Animal, {
+      "#.......#",
+      "##.....##",
+      ".#.#.#.#.",
+      ".#######.",
+      "#########",
+      ".#######.",
+      "#.#...#.#",
+  }));
+  s.push_back(Art("duck", F::Animal, {
+      ".###.....",
+      "#.###....",
+      "#####....",
+      ".###.....",
+      ".#######.",
+      "#########",
+      ".#######.",
+      "..#####..",
+  }));
+  s.push_back(Art("frog", F::Animal, {
+      ".##...##.",
+      "#.#####.#",
+      "#########",
+      "#########",
+      ".#.....#.",
+      ".#######.",
+      "##.....##",
+  }));
+  s.push_back(Art("mouse", F::Animal, {
+      "##.....##",
+      "###...###",
+      ".#######.",
+      ".#.###.#.",
+      ".#######.",
+      "..#####..",
+      "...###...",
+  }));
+  s.push_back(Art("whale", F::Animal, {
+      ".......#.",
+      "......#.#",
+      ".######..",
+      "########.",
+      "#.#######",
+      ".#######.",
+  }));
+  s.push_back(Art("penguin", F::Animal, {
+      "..###..",
+      ".#####.",
+      "##.#.##",
+      "###.###",
+      "#######",
+      "##...##",
+      "##...##",
+      "##...##",
+      ".#####.",
+      "##...##",
+  }));
+  s.push_back(Art("elephant", F::Animal, {
+      "..####...",
+      ".######..",
+      "########.",
+      "#.######.",
+      "#########",
+      "##.####..",
+      "#..#..#..",
+      "#..#..#..",
+  }));
+  s.push_back(Art("butterfly", F::Animal, {
+      "##.....##",
+      "###...###",
+      "####.####",
+      ".#######.",
+      "####.####",
+      "###...###",
+      "##.....##",
+  }));
+
+  s.push_back(Art("house", F::Thing, {
+      "....#....",
+      "...###...",
+      "..#####..",
+      ".#######.",
+      "#########",
+      ".#######.",
+      ".##.#.##.",
+      ".##.#.##.",
+      ".##...##.",
+  }));
+  s.push_back(Art("tree", F::Thing, {
+      "...#...",
+      "..###..",
+      ".#####.",
+      "..###..",
+      ".#####.",
+      "#######",
+      "..###..",
+      "...#...",
+      "...#...",
+      "..###..",
+  }));
+  s.push_back(Art("mushroom", F::Thing, {
+      "..#####..",
+      ".#######.",
+      "##.###.##",
+      "#########",
+      "...###...",
+      "...###...",
+      "..#####..",
+  }));
+  s.push_back(Art("crown", F::Thing, {
+      "#...#...#",
+      "##.###.##",
+      "#########",
+      "#########",
+      "#.#.#.#.#",
+      "#########",
+  }));
+  s.push_back(Art("rocket", F::Thing, {
+      "..#..",
+      ".###.",
+      ".###.",
+      "##.##",
+      "#####",
+      "##.##",
+      "#####",
+      "#####",
+      ".###.",
+      "##.##",
+      "#...#",
+  }));
+  s.push_back(Art("umbrella", F::Thing, {
+      "...###...",
+      ".#######.",
+      "#########",
+      "#.#.#.#.#",
+      "....#....",
+      "....#....",
+      "....#....",
+      "..#.#....",
+      "...#.....",
+  }));
+  s.push_back(Art("apple", F::Thing, {
+      "...#...",
+      "..#....",
+      ".##.##.",
+      "#######",
+      "#######",
+      "#######",
+      ".#####.",
+      "..#.#..",
+  }));
+  s.push_back(Art("anchor", F::Thing, {
+      "...#...",
+      "..#.#..",
+      "...#...",
+      "#######",
+      "...#...",
+      "#..#..#",
+      "##.#.##",
+      ".#####.",
+      "..###..",
+  }));
+  s.push_back(Art("bell", F::Thing, {
+      "...#...",
+      "..###..",
+      ".#####.",
+      ".#####.",
+      ".#####.",
+      "#######",
+      "#######",
+      "...#...",
+  }));
+  // clang-format on
   return s;
 }
 

@@ -57,8 +57,9 @@ std::string WriteTmj(const LevelDesign& d) {
     << "  {\"name\": \"rules\", \"type\": \"string\", \"value\": \"" << d.rules << "\"}\n"
     << " ],\n";
   o << " \"tilesets\": [\n  {\"firstgid\": 1, \"name\": \"cell\", \"tilewidth\": " << kCellPixels
-    << ", \"tileheight\": " << kCellPixels << ", \"tilecount\": 1, \"columns\": 1, \"image\": \"cell.png\", \"imagewidth\": "
-    << kCellPixels << ", \"imageheight\": " << kCellPixels << ", \"margin\": 0, \"spacing\": 0}\n ],\n";
+    << ", \"tileheight\": " << kCellPixels
+    << ", \"tilecount\": 1, \"columns\": 1, \"image\": \"cell.png\", \"imagewidth\": " << kCellPixels
+    << ", \"imageheight\": " << kCellPixels << ", \"margin\": 0, \"spacing\": 0}\n ],\n";
   o << " \"layers\": [\n";
   for (size_t f = 0; f < d.floors.size(); ++f) {
     const FloorDesign& fl = d.floors[f];

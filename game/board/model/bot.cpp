@@ -35,9 +35,12 @@ BotTap Choose(SearchBoard& b) {
     const int k = b.kindOf(t), c = b.barCount(k), f = b.freeCount(k);
     int bonus = 0;
     const int freed = b.newlyFreed(t, bonus);
-    if (c == 2) triple.offer(t, freed, bonus);
-    else if (c == 1 && f >= 2) pair.offer(t, freed, bonus);
-    else if (c == 0 && f >= 3 && room >= 2) clear.offer(t, freed, bonus);
+    if (c == 2)
+      triple.offer(t, freed, bonus);
+    else if (c == 1 && f >= 2)
+      pair.offer(t, freed, bonus);
+    else if (c == 0 && f >= 3 && room >= 2)
+      clear.offer(t, freed, bonus);
   });
   if (triple.tile >= 0) return {triple.tile, true, true};
   if (pair.tile >= 0) return {pair.tile, true};

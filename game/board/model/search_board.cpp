@@ -37,13 +37,15 @@ SearchBoard::SearchBoard(const PlayState& from) {
   for (int i = 0; i < n_; ++i) {
     std::vector<int> cov(L.covers(i).begin(), L.covers(i).end());
     std::sort(cov.begin(), cov.end());
-    symClass_[static_cast<size_t>(i)] = classes.emplace(std::make_pair(kindOf(i), std::move(cov)), i).first->second;
+    symClass_[static_cast<size_t>(i)] =
+        classes.emplace(std::make_pair(kindOf(i), std::move(cov)), i).first->second;
   }
 
   // Coverers lie on higher floors: top floor first gives every closure its inputs.
   topo_.resize(static_cast<size_t>(n_));
   for (int i = 0; i < n_; ++i) topo_[static_cast<size_t>(i)] = i;
-  std::stable_sort(topo_.begin(), topo_.end(), [&](int a, int b) { return L.tile(a).floor > L.tile(b).floor; });
+  std::stable_sort(topo_.begin(), topo_.end(),
+                   [&](int a, int b) { return L.tile(a).floor > L.tile(b).floor; });
 
   kindMask_.resize(static_cast<size_t>(kinds_));
   for (int i = 0; i < n_; ++i) kindMask_[static_cast<size_t>(kindOf(i))].set(i);

@@ -30,7 +30,9 @@ class SearchBoard {
   int remainCount(int k) const { return remainCount_[static_cast<size_t>(k)]; }
   int nonLeafRemain(int k) const { return nonLeafRemain_[static_cast<size_t>(k)]; }
   int freeTotal() const { return freeTotal_; }
-  bool leaf(int t) const { return coversStart_[static_cast<size_t>(t)] == coversStart_[static_cast<size_t>(t) + 1]; }
+  bool leaf(int t) const {
+    return coversStart_[static_cast<size_t>(t)] == coversStart_[static_cast<size_t>(t) + 1];
+  }
   std::span<const int> covers(int t) const;
   std::span<const int> coverers(int t) const;
   int symClass(int t) const { return symClass_[static_cast<size_t>(t)]; }
@@ -58,7 +60,8 @@ class SearchBoard {
 
  private:
   int n_ = 0, kinds_ = 0;
-  std::vector<int> kind_, kindValue_, coversStart_, coversList_, coveredByStart_, coveredByList_, symClass_, topo_;
+  std::vector<int> kind_, kindValue_, coversStart_, coversList_, coveredByStart_, coveredByList_, symClass_,
+      topo_;
   std::vector<uint64_t> zobrist_;
   std::vector<TileSet> kindMask_, closure_;
 

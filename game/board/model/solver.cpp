@@ -9,9 +9,12 @@ namespace brightvale::model {
 
 const char* VerdictName(Verdict v) {
   switch (v) {
-    case Verdict::Winnable: return "winnable";
-    case Verdict::Unwinnable: return "unwinnable";
-    case Verdict::Unknown: return "unknown";
+    case Verdict::Winnable:
+      return "winnable";
+    case Verdict::Unwinnable:
+      return "unwinnable";
+    case Verdict::Unknown:
+      return "unknown";
   }
   return "unknown";
 }
@@ -108,7 +111,7 @@ class Search {
  private:
   static constexpr size_t kMemoEntries = size_t{1} << 22;
   static constexpr int64_t kFirstRoundNodes = 300;
-  static constexpr int kRounds = 24;  // then one round without a cap
+  static constexpr int kRounds = 24;        // then one round without a cap
   static constexpr uint64_t kNoise = 3000;  // below the gaps between move classes
 
   struct Candidate {
@@ -153,7 +156,8 @@ class Search {
   // not walk back into the same bad start. Deterministic: a hash of tile, position, round.
   int noise(int t) const {
     if (round_ == 0) return 0;
-    uint64_t h = (static_cast<uint64_t>(t) * 0x9e3779b97f4a7c15ull) ^ (b_.hash() + static_cast<uint64_t>(round_) * 0xd1b54a32d192ed03ull);
+    uint64_t h = (static_cast<uint64_t>(t) * 0x9e3779b97f4a7c15ull) ^
+                 (b_.hash() + static_cast<uint64_t>(round_) * 0xd1b54a32d192ed03ull);
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     h ^= h >> 32;
@@ -214,7 +218,9 @@ class Search {
       moves_.push_back({forced, 0});
     }
     std::sort(moves_.begin() + static_cast<std::ptrdiff_t>(base), moves_.end(),
-              [](const Candidate& a, const Candidate& b) { return a.score != b.score ? a.score > b.score : a.tile < b.tile; });
+              [](const Candidate& a, const Candidate& b) {
+                return a.score != b.score ? a.score > b.score : a.tile < b.tile;
+              });
 
     bool proven = true;
     for (size_t m = base; m < moves_.size(); ++m) {

@@ -25,7 +25,7 @@ class BoardScreens : public BoardFixture {
 TEST_F(BoardScreens, LevelFiveFlyInPlayAndTriple) {
   ASSERT_TRUE(platform.enableDrawing(world));
   world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
-  std::ifstream in(std::string(BV_ASSETS_DIR) + "/levels/Level5.tmj");
+  std::ifstream in(std::string(BV_ASSETS_DIR) + "/levels/DM_Level/Level5.tmj");
   std::stringstream text;
   text << in.rdbuf();
   LoadJson(text.str(), 5);

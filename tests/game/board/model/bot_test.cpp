@@ -1,6 +1,7 @@
+#include "game/board/model/bot.h"
+
 #include <gtest/gtest.h>
 
-#include "game/board/model/bot.h"
 #include "tests/game/board/model/model_cases.h"
 
 namespace brightvale::model::test {

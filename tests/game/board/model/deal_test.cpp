@@ -1,3 +1,5 @@
+#include "game/board/model/deal.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/level_template.h"
-#include "game/board/model/deal.h"
 #include "game/board/model/level_layout.h"
 #include "tests/game/board/board_fixture.h"
 
@@ -91,12 +92,15 @@ TEST(ModelDeal, DrawForDrawAsTheBoard) {
       {{{{"####", "####", "####"}}, {{"###", "###", "###"}, 0.5f, 0.5f}}, "1,2,3,4,5,6,7", 5},
       {{{{"#########", "#########"}}}, "3,9,12", 30},
       {{{{"###", "###"}}, {{"..."}, 1, 0}}, "1,2,3", 1},  // level 1: the tutorial triple
-      {{{{"######"}}, {{"###"}, 0.5f, 0}, {{"###"}, 0, 0.5f}}, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", 40},
+      {{{{"######"}}, {{"###"}, 0.5f, 0}, {{"###"}, 0, 0.5f}},
+       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+       40},
   };
   for (const Case& c : cases)
     for (uint64_t seed : {1ull, 77ull, 123456789ull}) {
       std::vector<int> model;
-      const std::vector<int> board = BoardDeal(brightvale::test::MakeLevelJson(c.floors, c.kinds), seed, c.level, &model);
+      const std::vector<int> board =
+          BoardDeal(brightvale::test::MakeLevelJson(c.floors, c.kinds), seed, c.level, &model);
       EXPECT_EQ(model, board) << "level " << c.level << " seed " << seed;
     }
   bv::log::setMinLevel(bv::LogLevel::Info);

@@ -1,6 +1,7 @@
+#include "game/board/model/layout.h"
+
 #include <gtest/gtest.h>
 
-#include "game/board/model/layout.h"
 #include "tests/game/board/model/model_cases.h"
 
 namespace brightvale::model::test {

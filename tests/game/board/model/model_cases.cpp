@@ -25,7 +25,8 @@ Deal Make(const std::vector<Floor>& floors) {
     kindAt.push_back(std::move(kinds));
   }
   Deal d{Layout::fromFloors(lf), {}};
-  for (const Tile& t : d.layout.tiles()) d.kinds.push_back(kindAt[static_cast<size_t>(t.floor)][{t.cell.x, t.cell.y}]);
+  for (const Tile& t : d.layout.tiles())
+    d.kinds.push_back(kindAt[static_cast<size_t>(t.floor)][{t.cell.x, t.cell.y}]);
   return d;
 }
 

@@ -1,6 +1,7 @@
+#include "game/board/model/play_state.h"
+
 #include <gtest/gtest.h>
 
-#include "game/board/model/play_state.h"
 #include "tests/game/board/model/model_cases.h"
 
 namespace brightvale::model::test {
@@ -25,10 +26,16 @@ TEST(ModelPlay, BarInsertsAfterTheLastOfAKindAndRemovesTriples) {
       {"a second B goes after the last B", "ABBCBDAAC", {0, 1, 3, 2}, {A, B, B, C}, TapOutcome::Placed},
       {"a new kind goes at the end", "ABBCDAABC", {0, 1, 2, 3, 4}, {A, B, B, C, D}, TapOutcome::Placed},
       {"the third A removes only the As", "AABABB", {0, 1, 2, 3}, {B}, TapOutcome::Triple},
-      {"six singles and a new kind lose", "ABCDEFGAABBCCDDEEFFGG", {0, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7},
+      {"six singles and a new kind lose",
+       "ABCDEFGAABBCCDDEEFFGG",
+       {0, 1, 2, 3, 4, 5, 6},
+       {1, 2, 3, 4, 5, 6, 7},
        TapOutcome::Lost},
-      {"a seventh tile that completes a triple does not lose", "AABCDEAFBBCCDDEEFF", {0, 1, 2, 3, 4, 5, 6},
-       {2, 3, 4, 5}, TapOutcome::Triple},
+      {"a seventh tile that completes a triple does not lose",
+       "AABCDEAFBBCCDDEEFF",
+       {0, 1, 2, 3, 4, 5, 6},
+       {2, 3, 4, 5},
+       TapOutcome::Triple},
       {"the last triple wins", "AAA", {0, 1, 2}, {}, TapOutcome::Won},
   };
   for (const Case& c : cases) {

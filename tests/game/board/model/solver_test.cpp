@@ -1,3 +1,5 @@
+#include "game/board/model/solver.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "game/board/model/bot.h"
 #include "game/board/model/deal.h"
-#include "game/board/model/solver.h"
 #include "tests/game/board/model/model_cases.h"
 
 namespace brightvale::model::test {
@@ -24,7 +25,8 @@ std::vector<KnownCase> KnownCases() {
   return {
       {"one free triple", Make({{{"AAA"}}}), Verdict::Winnable, 6},
       {"one column sorted by kind", Stacks({"AAABBBCCC"}), Verdict::Winnable, 1},
-      {"one column of seven kinds in turn: the bar fills", Stacks({"ABCDEFGABCDEFGABCDEFG"}), Verdict::Unwinnable, 0},
+      {"one column of seven kinds in turn: the bar fills", Stacks({"ABCDEFGABCDEFGABCDEFG"}),
+       Verdict::Unwinnable, 0},
       {"two columns, one winning order", Stacks({"AGEBFFEAAEB", "GBCCFCDDGD"}), Verdict::Winnable, 1},
       {"three columns, one winning order", Stacks({"DFFBGGF", "DBGEECAC", "AADCEB"}), Verdict::Winnable, 1},
       {"pyramid with six free tiles and no way through",
