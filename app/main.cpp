@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
+#include "game/play/auto_player.h"
 #include "tools/artbake/atlas_paths.h"
 #include "tools/sfxsynth/sound_paths.h"
 
@@ -68,7 +69,11 @@ int main(int argc, char** argv) {
   bv::Platform* platform = nullptr;
   if (opt.headless) {
     headless = std::make_unique<bv::HeadlessPlatform>(opt.dt, kHeadlessScreen);
-    if (!opt.screenshot.empty() && !headless->enableDrawing(world)) return 1;
+    if (!opt.screenshot.empty()) {
+      if (!headless->enableDrawing(world)) return 1;
+      // Only the last frame is wanted; drawing every frame in software costs far more than the run.
+      world.system<bv::RenderSystem>().setDrawingPaused(true);
+    }
     platform = headless.get();
   } else {
     window = bv::SdlPlatform::create({});
@@ -84,15 +89,33 @@ int main(int argc, char** argv) {
   // Headless runs are silent; a machine without a sound device plays silently too.
   bv::installAudio(world, bv::kSoundDir, opt.headless ? bv::AudioOutput::Silent : bv::AudioOutput::Device);
   brightvale::registerScenes(world, {dataDir, BV_ASSETS_DIR, opt.level});
-  const std::string first = opt.scene.empty() ? brightvale::firstScene() : opt.scene;
+  // The bot prints its one result line and ends the run; no result is an error.
+  int exitCode = 0;
+  bool played = false;
+  if (opt.autoplay) {
+    brightvale::InstallAutoplay(world, [&](const brightvale::AutoplayResult& r) {
+      std::printf("%s\n", r.Line().c_str());
+      std::fflush(stdout);
+      played = true;
+      exitCode = r.ok ? 0 : 1;
+      world.requestQuit();
+    });
+  }
+  const std::string first = !opt.scene.empty() ? opt.scene : opt.autoplay ? "Play" : brightvale::firstScene();
   if (!world.scenes().load(first)) return 2;
 
   const long long frames = bv::runLoop(world, *platform, opt.frames ? *opt.frames : -1);
   bv::log::debug("Ran ", frames, " frames");
+  if (opt.autoplay && !played) {
+    std::fprintf(stderr, "brightvale: autoplay ended after %lld frames without a result\n", frames);
+    exitCode = 1;
+  }
 
   if (!opt.screenshot.empty()) {
     bool saved = false;
     if (headless) {
+      world.system<bv::RenderSystem>().setDrawingPaused(false);
+      world.runPhase(bv::FramePhase::Render);
       saved = headless->saveScreenshot(opt.screenshot);
     } else {
       // The back buffer is undefined after present: draw once more and read it first.
@@ -102,5 +125,5 @@ int main(int argc, char** argv) {
     }
     if (!saved) return 1;
   }
-  return 0;
+  return exitCode;
 }

@@ -6,6 +6,7 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
 #include "game/play/board_scene.h"
+#include "game/play/play_scene.h"
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -29,9 +30,10 @@ void registerScenes(bv::World& world, const AppContext& context) {
   BoardSceneOptions board;
   board.level = context.level > 0 ? context.level : std::max(1, Config::currLevel);
   RegisterBoardScene(world, board);
+  RegisterPlayScene(world, {context.level});
 }
 
-// Until the loading scene and menu land, the game opens straight on the board.
-std::string firstScene() { return "Board"; }
+// Until the loading scene and menu land, the game opens straight on the play screen.
+std::string firstScene() { return "Play"; }
 
 }  // namespace brightvale

@@ -49,7 +49,8 @@ std::string usageText(const std::string& program) {
          "  --data-dir DIR      keep player data in DIR instead of the user's data folder\n"
          "  --seed N            seed the shared random generator (tests only)\n"
          "  --screenshot FILE   write the last frame as PNG when the run ends\n"
-         "  --level N           level to play (1 to 1000) in the Board scene\n"
+         "  --level N           level to play (1 to 1000) in the Board and Play scenes\n"
+         "  --autoplay          a bot plays the level in Play and prints one result line\n"
          "  --print-state       print every stored player value as one JSON object and exit\n"
          "  --help              show this text\n";
 }
@@ -112,6 +113,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       uint64_t s = 0;
       if (!parseUnsigned(v, s)) return r.error = "--seed needs a whole number >= 0, got '" + v + "'", r;
       o.seed = s;
+    } else if (name == "--autoplay") {
+      if (!flag()) return r;
+      o.autoplay = true;
     } else if (name == "--print-state") {
       if (!flag()) return r;
       o.printState = true;

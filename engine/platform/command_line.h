@@ -20,6 +20,7 @@ struct RunOptions {
   std::string screenshot;         // write the last frame here when the run ends
   int level = 0;                  // level to play in the board scene (0: the stored one)
   bool printState = false;        // print the stored player state as JSON and exit
+  bool autoplay = false;          // a bot plays the level; the run ends with its result
   bool help = false;
 };
 

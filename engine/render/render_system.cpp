@@ -99,7 +99,7 @@ void RenderSystem::buildDrawList(DrawList& out) {
 
 void RenderSystem::step(World&) {
   auto device = device_.lock();
-  if (!device) return;
+  if (!device || paused_) return;
   buildDrawList(list_);
   device->clear(letterbox_);
   const Viewport& vp = world_.camera().viewport;

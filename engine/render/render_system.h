@@ -35,6 +35,10 @@ class RenderSystem : public WorldSystem {
   void loadAtlasFolder(const std::filesystem::path& folder);
   std::shared_ptr<const Sprite> sprite(const std::string& path) { return atlas_->get(path); }
 
+  // While paused the device is kept but nothing is drawn (a headless run that only wants
+  // its last frame).
+  void setDrawingPaused(bool paused) { paused_ = paused; }
+
   void setClearColor(Color c) { clear_ = c; }
   void setLetterboxColor(Color c) { letterbox_ = c; }
 
@@ -58,6 +62,7 @@ class RenderSystem : public WorldSystem {
   std::vector<SpriteRenderer*> renderers_;
   std::vector<std::pair<int, DrawHook>> hooks_;
   int nextHook_ = 1;
+  bool paused_ = false;
   DrawList list_;
   Color clear_{0.08f, 0.1f, 0.14f, 1};
   Color letterbox_{0.04f, 0.05f, 0.07f, 1};

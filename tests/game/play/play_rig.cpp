@@ -1,0 +1,176 @@
+#include "tests/game/play/play_rig.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/anim/preset_loader.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout_loader.h"
+#include "game/board/board_prefabs.h"
+#include "game/board/item_tile_slot.h"
+#include "game/board/level_template.h"
+#include "game/play/play_scene.h"
+#include "game/ui/bb_ui_button.h"
+#include "tools/artbake/atlas_paths.h"
+
+namespace brightvale::test {
+
+void RecordingFlows::Note(std::string call) {
+  calls.push_back(std::move(call));
+  times.push_back(world ? world->clock().time() : 0);
+}
+
+int RecordingFlows::Count(const std::string& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+double RecordingFlows::TimeOf(const std::string& call) const {
+  for (size_t i = 0; i < calls.size(); ++i)
+    if (calls[i] == call) return times[i];
+  return -1;
+}
+
+std::string LevelJson(const std::vector<Floor>& floors, const std::string& kinds) {
+  size_t W = 1, H = 1;
+  for (const auto& f : floors) {
+    W = std::max(W, f.rows.empty() ? 1 : f.rows[0].size());
+    H = std::max(H, f.rows.size());
+  }
+  nlohmann::json layers = nlohmann::json::array();
+  for (const auto& f : floors) {
+    const size_t w = f.rows.empty() ? 1 : f.rows[0].size(), h = std::max<size_t>(1, f.rows.size());
+    std::vector<int> data;
+    for (const auto& r : f.rows)
+      for (char c : r) data.push_back(c == '#' ? 1 : 0);
+    if (f.rows.empty()) data.push_back(0);
+    layers.push_back({{"type", "tilelayer"},
+                      {"name", "Floor" + std::to_string(layers.size() + 1)},
+                      {"width", w},
+                      {"height", h},
+                      {"offsetx", (f.dx + (static_cast<float>(W) - static_cast<float>(w)) / 2) * 120},
+                      {"offsety", (-f.dy + (static_cast<float>(H) - static_cast<float>(h)) / 2) * 120},
+                      {"data", data}});
+  }
+  nlohmann::json map = {{"type", "map"},
+                        {"orientation", "orthogonal"},
+                        {"width", W},
+                        {"height", H},
+                        {"tilewidth", 120},
+                        {"tileheight", 120},
+                        {"properties", {{{"name", "kinds"}, {"type", "string"}, {"value", kinds}}}},
+                        {"layers", layers}};
+  return map.dump();
+}
+
+PlayRig::PlayRig(bv::Vec2 screen, bool draw, double dt) : platform(dt, screen) {
+  static std::atomic<int> serial{0};
+  bv::log::setMinLevel(bv::LogLevel::Error);
+  dataDir = std::filesystem::temp_directory_path() /
+            ("bv_play_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+  std::filesystem::remove_all(dataDir);
+  auto opened = openPlayerState(dataDir);
+  EXPECT_TRUE(opened.ok()) << opened.error;
+  playerState = std::move(opened.state);
+  Config::ResetProcessState();
+  SettingBBUIButton::isClickAvaiable = true;
+  world.random().seed(1234);
+  if (draw) {
+    EXPECT_TRUE(platform.enableDrawing(world));
+    world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
+    // Frames are drawn only when a shot is taken.
+    world.system<bv::RenderSystem>().setDrawingPaused(true);
+  }
+  world.resources().addSearchRoot(BV_ASSETS_DIR);
+  bv::ui::registerLayoutLoader(world.resources());
+  bv::ui::anim::registerPresetLoader(world.resources());
+  RegisterBoardPrefabs(world);
+  // No shipped levels: each test makes the boards it plays (SetLevel), so none depends on
+  // what the level generator ships.
+  // A recording player, made before the scene so the scene keeps it.
+  bv::Object& s = world.createObject("SoundManager");
+  sound = &s.addComponent<SoundManager>();
+  world.surviveLoads(s);
+  flows->world = &world;
+  world.scenes().add("Play", [this](bv::World& w) { BuildPlayScene(w, standIns ? nullptr : flows); });
+}
+
+PlayRig::~PlayRig() {
+  world.destroyAllNow(true);
+  Config::ResetProcessState();
+  Config::levelInPlay = 0;
+  bv::log::setMinLevel(bv::LogLevel::Info);
+  playerState.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void PlayRig::SetLevel(int n, const std::string& json) {
+  LevelParse p = ParseLevelJson(json, "test level");
+  ASSERT_TRUE(p.layout) << p.error;
+  world.resources().add<bv::Object>("DM_Level/Level" + std::to_string(n),
+                                    BuildLevelTemplate(world, *p.layout));
+}
+
+void PlayRig::LoadScene() { ASSERT_TRUE(world.scenes().load("Play")); }
+
+void PlayRig::Load() {
+  LoadScene();
+  Frames(1);
+}
+
+GamePlayManager& PlayRig::Play() const {
+  EXPECT_NE(GamePlayManager::instance, nullptr);
+  return *GamePlayManager::instance;
+}
+
+void PlayRig::UntilPlaying() {
+  for (int i = 0; i < 1000 && Config::gameState != Config::GAME_STATE::PLAYING; ++i) Frames(1);
+  ASSERT_EQ(Config::gameState, Config::GAME_STATE::PLAYING);
+  Frames(12);  // cover detection's 0.1 s uncover delay
+}
+
+std::string PlayRig::PictureLevel() {
+  return LevelJson({{{"######", "######", "######", "######", "######"}},
+                    {{"#####", "#####", "#####", "#####"}, 0, 0},
+                    {{"##", "##"}, 0, 0}},
+                   "1,2,4,5,7,8,10,13");
+}
+
+void PlayRig::TapUi(const bv::Object& element) {
+  const bv::ui::Canvas* canvas = bv::ui::canvasOf(element);
+  ASSERT_NE(canvas, nullptr);
+  const bv::Vec3 p = element.transform().position();
+  input.tap(canvas->canvasToScreen({p.x, p.y}));
+}
+
+void PlayRig::TapTile(const ItemTile* tile) {
+  ASSERT_NE(tile, nullptr);
+  const bv::Vec3 p = tile->transform().position();
+  input.tapWorld({p.x, p.y});
+}
+
+void PlayRig::Click(const BBUIButton* button) {
+  ASSERT_NE(button, nullptr);
+  TapUi(button->object());
+  Seconds(0.5);
+}
+
+void PlayRig::SetKind(ItemTile* tile, int kind) {
+  tile->itemData = ItemData::Get(kind);
+  tile->LoadIcon();
+}
+
+std::vector<int> PlayRig::Bar() const {
+  std::vector<int> out;
+  if (!Board()) return out;
+  for (const ItemTileSlot* s : Board()->listItemSlots)
+    out.push_back(s->itemTile && s->itemTile->itemData ? static_cast<int>(s->itemTile->itemData->itemType)
+                                                       : 0);
+  return out;
+}
+
+}  // namespace brightvale::test

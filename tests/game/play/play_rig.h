@@ -1,0 +1,115 @@
+#pragma once
+// The scene "Play" in a headless world on the fixed clock: a fresh save, the shipped
+// screens and presets, levels made in memory, and the popups and services
+// replaced by a recorder, so each test sees exactly what the controller asked for.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "game/board/game_level_manager.h"
+#include "game/config/player_state.h"
+#include "game/play/game_play_manager.h"
+#include "game/play/play_flows.h"
+#include "game/services/ad_manager.h"
+#include "game/sound/sound_manager.h"
+#include "game/ui/bb_ui_button.h"
+
+namespace brightvale::test {
+
+// Every call the controller made out of the scene, as one line each ("pause 5", "buy UNDO").
+class RecordingFlows : public PlayFlows {
+ public:
+  std::vector<std::string> calls;
+  std::vector<double> times;  // game time of each call
+  bool grantReward = false;   // rewarded advertisements are watched to the end
+  bool shopOrSpinOpen = false;
+  bv::World* world = nullptr;
+
+  void HideBanner() override { Note("banner hidden"); }
+  void OpenPausePopup(GamePlayManager&, int level) override { Note("pause " + std::to_string(level)); }
+  void ShowWinPopup(GamePlayManager&, int level, int stars) override {
+    Note("win " + std::to_string(level) + " stars " + std::to_string(stars));
+  }
+  void ShowLosePopup(GamePlayManager&, int level, bool isRevive) override {
+    Note("lose " + std::to_string(level) + (isRevive ? " revived" : ""));
+  }
+  void OpenBuyItemPopup(GamePlayManager&, Config::ITEMHELP_TYPE type) override {
+    Note("buy " + std::string(Config::Name(type)));
+  }
+  void OpenShopPopup(GamePlayManager&) override { Note("coin shop"); }
+  void OpenRatePopup() override { Note("rate"); }
+  void TargetLevel(int level) override { Note("target " + std::to_string(level)); }
+  void ShowRewardedAd(std::function<void()> onReward) override {
+    Note("rewarded ad");
+    if (grantReward && onReward) onReward();
+  }
+  bool IsShopOrSpinOpen() const override { return shopOrSpinOpen; }
+
+  int Count(const std::string& call) const;
+  double TimeOf(const std::string& call) const;  // -1 when never made
+
+ private:
+  void Note(std::string call);
+};
+
+// A floor as rows of '#' (tile) and '.', top row first, with its offset in cells.
+struct Floor {
+  std::vector<std::string> rows;
+  float dx = 0, dy = 0;
+};
+std::string LevelJson(const std::vector<Floor>& floors, const std::string& kinds);
+
+class PlayRig {
+ public:
+  static constexpr double kDt = 0.01;
+
+  // Drawing is slow (software, sanitised): drawing rigs take a coarser step.
+  explicit PlayRig(bv::Vec2 screen = {540, 960}, bool draw = false, double dt = kDt);
+  ~PlayRig();
+  PlayRig(const PlayRig&) = delete;
+  PlayRig& operator=(const PlayRig&) = delete;
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<PlayerState> playerState;
+  bv::HeadlessPlatform platform;
+  bv::World world;
+  bv::ScriptedInput input{world};
+  std::shared_ptr<RecordingFlows> flows = std::make_shared<RecordingFlows>();
+  bool standIns = false;  // the game's own stand-in popups instead of the recorder
+  SoundManager* sound = nullptr;
+
+  // Replaces the shipped layout of level n (before Load).
+  void SetLevel(int n, const std::string& json);
+  // Builds "Play" without running a frame (design-time fields may still be set).
+  void LoadScene();
+  // Loads "Play" and runs its first frame (the controller's start-up).
+  void Load();
+  void Frames(int n) { bv::runFrames(world, platform, n); }
+  void Seconds(double s) { Frames(static_cast<int>(s / platform.frameDt() + 0.5)); }
+  // Runs until play has started and cover detection has settled.
+  void UntilPlaying();
+  double Now() const { return world.clock().time(); }
+
+  GamePlayManager& Play() const;
+  GameLevelManager* Board() const { return GameLevelManager::instance; }
+  int Interstitials() const { return AdManager::Instance ? AdManager::Instance->interstitialRequests : 0; }
+
+  // A small three-floor board that looks like a level, for screenshots.
+  static std::string PictureLevel();
+
+  // Taps through the input system, as a player would.
+  void TapUi(const bv::Object& element);
+  void TapTile(const ItemTile* tile);
+  // Taps a button and waits out its click animation, after which its action has run.
+  void Click(const BBUIButton* button);
+  void SetKind(ItemTile* tile, int kind);
+  std::vector<int> Bar() const;
+};
+
+}  // namespace brightvale::test
