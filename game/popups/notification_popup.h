@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/log.h"
 
 namespace brightvale {
 
@@ -15,7 +14,7 @@ class NotificationPopup : public bv::Behaviour<NotificationPopup> {
  public:
   static inline NotificationPopup* instance = nullptr;
 
-  void AddNotification(const std::string& content) { bv::log::info("Toast: ", content); }
+  void AddNotification(const std::string& content);
 
  protected:
   void Awake() override { instance = this; }
