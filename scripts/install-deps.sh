@@ -12,7 +12,7 @@ packages=(
   # art sources baked at build time
   fonts-noto-color-emoji fonts-quicksand fonts-comfortaa
   # tests and benchmarks
-  libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev xvfb xauth libcairo2-dev sox
+  libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth libcairo2-dev sox
 )
 
 missing=()
