@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "tests/engine/core/recorder.h"
 
@@ -10,6 +11,9 @@ struct Scenario {
   std::function<void(World&, Trace&)> run;
   Trace expected;
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.name; }
 
 // Each scenario scripts a world and lists the exact calls it must see, in order.
 const Scenario kScenarios[] = {

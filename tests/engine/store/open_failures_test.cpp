@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "engine/store/move_aside.h"
@@ -56,6 +57,9 @@ struct Damage {
   const char* name;
   std::function<void(const fs::path& db)> apply;
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public ::testing::TestWithParam<Damage> {};
 

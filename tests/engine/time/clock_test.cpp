@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#include <ostream>
 
 #include "engine/core/log.h"
 
@@ -31,6 +32,9 @@ struct AdvanceCase {
   double deltaTime, unscaledDeltaTime, time, unscaledTime;  // after the last advance
   int logLines;
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const AdvanceCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockAdvance : public testing::TestWithParam<AdvanceCase> {};
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "tests/engine/time/frame_driver.h"
@@ -52,6 +53,9 @@ struct TimingCase {
   std::optional<std::uint64_t> resumeFrame;  // nullopt: still waiting after 1000 frames
   int logLines = 0;
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineTiming : public testing::TestWithParam<TimingCase> {};
 

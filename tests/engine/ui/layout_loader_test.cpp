@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -151,6 +152,9 @@ struct BrokenCase {
   const char* log;  // the exact lines, without the file prefix
   bool nothing;     // the loader gives nullptr
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 
 const BrokenCase kBroken[] = {
     {"not an object", "[1, 2]", "the top level must be an object", true},

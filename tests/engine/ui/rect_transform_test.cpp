@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "engine/core/tweens.h"
 #include "tests/engine/ui/ui_rig.h"
@@ -15,6 +16,9 @@ struct RectCase {
   Rect rect;      // expected, in the child's local space
   Vec2 localPos;  // expected Transform position in the parent's space
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.what; }
 
 // The parent is 400 x 200.
 const RectCase kRectCases[] = {

@@ -1,4 +1,5 @@
 #include <map>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "game/board/item_tile_check_collision.h"
@@ -119,6 +120,9 @@ struct CoverCase {
   bool sameFloor;   // the upper tile counts as the lower one's floor
   bool covered;
 };
+
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
 
 class CoverRule : public BoardFixture, public ::testing::WithParamInterface<CoverCase> {};
 
