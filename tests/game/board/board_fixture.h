@@ -18,16 +18,9 @@
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
+#include "tests/game/level_json.h"
 
 namespace brightvale::test {
-
-// A floor as rows of '#' (tile) and '.' (empty), top row first, with its offset in cells.
-struct FloorSpec {
-  std::vector<std::string> rows;
-  float dx = 0, dy = 0;
-};
-
-std::string MakeLevelJson(const std::vector<FloorSpec>& floors, const std::string& kinds);
 
 class BoardFixture : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
+#include "tests/game/level_json.h"
 
 namespace brightvale::test {
 
@@ -58,12 +59,10 @@ class RecordingFlows : public PlayFlows {
   void Note(std::string call);
 };
 
-// A floor as rows of '#' (tile) and '.', top row first, with its offset in cells.
-struct Floor {
-  std::vector<std::string> rows;
-  float dx = 0, dy = 0;
-};
-std::string LevelJson(const std::vector<Floor>& floors, const std::string& kinds);
+using Floor = FloorSpec;
+inline std::string LevelJson(const std::vector<Floor>& floors, const std::string& kinds) {
+  return MakeLevelJson(floors, kinds);
+}
 
 class PlayRig {
  public:
