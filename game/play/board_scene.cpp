@@ -10,7 +10,9 @@
 #include "game/board/game_level_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/star_group.h"
+#include "game/popups/notification_popup.h"
 #include "game/services/ad_manager.h"
+#include "game/services/ad_services.h"
 #include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_players.h"
@@ -87,11 +89,8 @@ namespace {
 void BuildBoardScene(bv::World& w, const std::shared_ptr<BoardSceneOptions>& opts) {
   if (!SoundManager::instance) CreateSoundManager(w);
   if (!MusicManager::instance) CreateMusicManager(w).PlayMusicBG();
-  if (!AdManager::Instance) {
-    bv::Object& a = w.createObject("AdManager");
-    a.addComponent<AdManager>();
-    w.surviveLoads(a);
-  }
+  InstallAdServices(w);
+  EnsureNotificationPopup(w);
 
   bv::Object& bgObj = w.createObject("Background");
   auto& bg = bgObj.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/bg_play"));

@@ -17,7 +17,9 @@
 #include "game/play/play_board_fit.h"
 #include "game/play/play_flows.h"
 #include "game/play/star_group.h"
+#include "game/popups/notification_popup.h"
 #include "game/services/ad_manager.h"
+#include "game/services/ad_services.h"
 #include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_players.h"
@@ -157,11 +159,8 @@ void AddLockLook(Object* button) {
 void EnsureServices(bv::World& w) {
   if (!SoundManager::instance) CreateSoundManager(w);
   if (!MusicManager::instance) CreateMusicManager(w).PlayMusicBG();
-  if (!AdManager::Instance) {
-    Object& a = w.createObject("AdManager");
-    a.addComponent<AdManager>();
-    w.surviveLoads(a);
-  }
+  InstallAdServices(w);
+  EnsureNotificationPopup(w);
 }
 
 Object& BuildWorldSide(bv::World& w) {

@@ -1,62 +1,127 @@
 #pragma once
 // The advertisement facade: the only way the game asks for advertisements.
 //
-// Requests are fire-and-forget. A rewarded request ends exactly once: `onReward` when the
-// viewer earned the reward, otherwise `onNotRewarded` (nothing ready, the display failed,
-// the viewer closed it early, or the provider stayed silent too long). Both callbacks are
-// dropped unrun once `owner` has expired, so a popup that closed is never called into; a
-// popup passes a token it resets when it closes.
+// Requirements: initialise the mediation service once; keep one interstitial and one
+// rewarded advertisement loading at all times; back off after failed loads with one shared
+// count (2^min(6, n) s after the n-th consecutive failure of either format, reset by a load
+// of either); a banner at the bottom centre, shown and hidden on request; interstitials
+// refused during the first-launch ad-free period and while `welcomeUser` is set.
 //
-// Until the ad provider lands this stand-in counts interstitials and ends every rewarded
-// request as not rewarded on the next frame.
+// Rewarded requests end exactly once: `onReward` when the viewer earned the reward,
+// otherwise `onNotRewarded`: nothing ready (on the next frame, never inside the call), the
+// display failed, the viewer closed it early (no reward within kLateRewardSeconds of the
+// close), a later request replaced it, or the provider stayed silent (kNoAnswerSeconds of
+// real time before the advertisement shows, kDisplayedLimitSeconds once it shows). Both
+// callbacks are dropped unrun once `owner` has expired, so a popup that closed is never
+// called into; a popup passes a token it resets when it closes. A callback runs at most
+// once: the request is unregistered before either callback runs, so a late or repeated
+// reward notification pays nothing.
+//
+// Time: retries and request limits run on real (unscaled) time: a network retry has nothing
+// to do with game time, and the game may be paused under an advertisement.
+//
+// Data: the provider (owned; none set means advertisements are off and every rewarded
+// request ends not rewarded), the shared retry count, the one registered rewarded request
+// and the requests waiting to end on a later frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "game/services/ad_provider.h"
 
 namespace brightvale {
 
-class AdManager : public bv::Behaviour<AdManager> {
+class AppLovinCustomSettings : public bv::Component {
  public:
   using RewardCallback = std::function<void()>;
 
+  std::string sdkKey;
+  std::string userId;
+  std::string bannerAdUnitId;
+  std::string interstitialAdUnitId;
+  int retryAttempt = 0;
+  std::string rewardedAdUnitId;
+  // The registered request's reward callback, until the request ends.
+  RewardCallback rewardCallback;
+  // Holds at most the one registered request's handler.
+  bv::Event<> OnReward;
+};
+
+class AdManager : public AppLovinCustomSettings {
+ public:
+  static constexpr double kNoAnswerSeconds = 30;
+  static constexpr double kDisplayedLimitSeconds = 180;
+  static constexpr double kLateRewardSeconds = 1;
+
   static inline AdManager* Instance = nullptr;
 
-  void ShowInterstitial() { ++interstitialRequests; }
-  void ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewarded = {},
-                      std::weak_ptr<const void> owner = {}) {
-    (void)onReward;
-    pendingNotRewarded_ = std::move(onNotRewarded);
-    pendingOwner_ = std::move(owner);
-    // An owner that was never set (empty) differs from one that has expired.
-    const std::weak_ptr<const void> none;
-    hasOwner_ = pendingOwner_.owner_before(none) || none.owner_before(pendingOwner_);
-  }
-  void ShowBanner() { bannerShown = true; }
-  void HideBanner() { bannerShown = false; }
-  void DestroyBanner() { bannerShown = false; }
+  bool welcomeUser = false;
 
-  int interstitialRequests = 0;
+  void ShowInterstitial();
+  void ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewarded = {},
+                      std::weak_ptr<const void> owner = {});
+  void ShowBanner();
+  void HideBanner();
+  void DestroyBanner();
+
+  // Before the first frame; the manager owns it from then on.
+  void SetProvider(std::unique_ptr<AdProvider> provider);
+  AdProvider* provider() const { return provider_.get(); }
+
+  // 2, 4, 8, 16, 32, 64 s for n = 1..6, then 64 s.
+  static double RetryDelay(int failures);
+
+  // Diagnostics the tests and the log read.
+  int interstitialRequests = 0;  // every ShowInterstitial call
+  int interstitialsShown = 0;    // the calls that asked the service to show one
   bool bannerShown = false;
+  bool HasRegisteredRewardedRequest() const { return current_.has_value(); }
+
+  std::unique_ptr<bv::Component> clone() const override;
 
  protected:
-  void Awake() override { Instance = this; }
-  void Update() override {
-    if (!pendingNotRewarded_) return;
-    auto done = std::move(pendingNotRewarded_);
-    pendingNotRewarded_ = nullptr;
-    if (hasOwner_ && pendingOwner_.expired()) return;
-    done();
-  }
-  void OnDestroy() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
  private:
-  RewardCallback pendingNotRewarded_;
-  std::weak_ptr<const void> pendingOwner_;
-  bool hasOwner_ = false;
+  struct Request {
+    RewardCallback onReward, onNotRewarded;
+    std::weak_ptr<const void> owner;
+    bool hasOwner = false;
+    double deadline = 0;      // real time
+    double closedAt = -1;     // real time the advertisement was hidden without a reward
+    std::uint64_t frame = 0;  // frame it was made or set to end in
+  };
+
+  void OnSdkInitialized();
+  void InitializeBannerAds();
+  void InitializeRewardedAds();
+  void InitializeInterstitialAds();
+  void LoadInterstitial();
+  void LoadRewardedAd();
+  void OnLoadFailed(bool rewarded);
+  void RewardEarned();
+  // Ends the registered request (if any); runs the matching callback unless its owner expired.
+  void EndCurrent(bool rewarded, const char* why);
+  void Finish(Request r, bool rewarded);
+  // Ends `r` as not rewarded on a later frame.
+  void EndLater(Request r);
+  double Now() const;
+
+  std::unique_ptr<AdProvider> provider_;
+  std::optional<Request> current_;
+  std::vector<Request> ending_;
+  bv::Event<>::Id rewardHandler_ = 0;
+  bool initialized_ = false;
+  bool warnedNoProvider_ = false;
 };
 
 }  // namespace brightvale
