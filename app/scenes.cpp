@@ -5,6 +5,7 @@
 #include "engine/ui/anim/preset_loader.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
+#include "game/menu/menu_scenes.h"
 #include "game/play/board_scene.h"
 #include "game/play/play_scene.h"
 #include <algorithm>
@@ -31,9 +32,10 @@ void registerScenes(bv::World& world, const AppContext& context) {
   board.level = context.level > 0 ? context.level : std::max(1, Config::currLevel);
   RegisterBoardScene(world, board);
   RegisterPlayScene(world, {context.level});
+  RegisterMenuScenes(world);
 }
 
-// Until the loading scene and menu land, the game opens straight on the play screen.
-std::string firstScene() { return "Play"; }
+// The preload scene; a level asked for with --level is opened by the loading scene.
+std::string firstScene() { return kFirstScene; }
 
 }  // namespace brightvale

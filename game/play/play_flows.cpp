@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/jump_skip_button_checker.h"
+#include "game/popups/shop_open.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -39,7 +40,9 @@ void StandInPlayFlows::OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_
   play.SetUnPause();
 }
 
-void StandInPlayFlows::OpenShopPopup(GamePlayManager&) { bv::log::info("Coin shop: not in the game yet"); }
+void StandInPlayFlows::OpenShopPopup(GamePlayManager& play) {
+  if (ShopOpener::open) ShopOpener::open(play.world());
+}
 
 void StandInPlayFlows::OpenRatePopup() { bv::log::info("Rating popup: not in the game yet"); }
 

@@ -1,0 +1,295 @@
+#include "game/menu/menu_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/tweens.h"
+#include "engine/ui/layout_loader.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/menu/level_popup.h"
+#include "game/play/jump_skip_button_checker.h"
+#include "game/popups/shop_popup.h"
+#include "game/popups/shop_wiring.h"
+#include "game/services/ad_manager.h"
+#include "game/sound/sound_manager.h"
+#include "game/ui/bb_ui_button.h"
+#include "game/ui/bb_ui_view.h"
+#include "game/ui/screen_fitting.h"
+
+namespace brightvale {
+
+namespace {
+
+using bv::Object;
+namespace ui = bv::ui;
+using namespace wiring;
+
+constexpr const char* kFile = "screens/menu";
+constexpr int kHackTaps = 10;
+
+template <class T>
+Object* ObjectOf(const ui::Ref<T>& r) {
+  return r ? &r->object() : nullptr;
+}
+
+void HideElement(Object* o) { Show(o, false); }
+
+// Activates and plays the element's show animation (or just activates it).
+void ShowElement(Object* o) {
+  if (!o) return;
+  if (auto* v = o->getComponent<BBUIView>())
+    v->ShowView();
+  else
+    o->setActive(true);
+}
+
+void Bind(const ui::Ref<BBUIButton>& b, std::function<void()> action) {
+  if (b) b->OnPointerClickCallBack_Completed.add(std::move(action));
+}
+
+}  // namespace
+
+// --- coin counter ---------------------------------------------------------------------------
+
+void Menu_CoinGroup::Start() {
+  Bind(btnAddCoin, [this] { TouchAddCoin(); });
+  handler_ = Config::OnChangeCoin.add([this](int) { ShowCoin(); });
+  ShowCoin();
+}
+
+void Menu_CoinGroup::OnDestroy() {
+  if (handler_) Config::OnChangeCoin.remove(handler_);
+}
+
+void Menu_CoinGroup::ShowCoin() {
+  if (!txtCoin) return;
+  Object& label = txtCoin->object();
+  bv::tw::kill(label, false);
+  txtCoin->setText(std::to_string(Config::currCoin));
+  label.transform().setLocalScale({1, 1, 1});
+  bv::tw::punchScale(label, {0.3f, 0.3f, 0.3f}, 0.2, 10, 2)
+      .setEase(bv::Ease::InOutBack)
+      .setLoops(3, bv::LoopType::Restart);
+}
+
+void Menu_CoinGroup::TouchAddCoin() {
+  if (MenuManager::instance) MenuManager::instance->OpenShopCoin();
+}
+
+// --- the menu -------------------------------------------------------------------------------
+
+void MenuManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+  if (starsHandler_) Config::OnChangeStars.remove(starsHandler_);
+}
+
+void MenuManager::Start() {
+  starsHandler_ = Config::OnChangeStars.add([this](int stars) { UpdateStars(stars); });
+  Bind(btnSetting, [this] { TouchSetting(); });
+  Bind(btnShop, [this] { TouchShop(); });
+  Bind(btnParty, [this] { TouchParty(); });
+  Bind(btnLevel, [this] { TouchLevel(); });
+  Bind(btnSpin, [this] { TouchSpin(); });
+  Bind(btnChest, [this] { TouchChest(); });
+  Bind(btnPlay, [this] { TouchPlay(); });
+  if (adsButton)
+    if (auto* b = adsButton->getComponent<BBUIButton>())
+      b->OnPointerClickCallBack_Completed.add([this] { OpenShopCoin(); });
+  UpdateLevelText();
+  InitViews();
+  startCoroutine(AfterStart());
+  if (JumpSkipButtonChecker::Instance && JumpSkipButtonChecker::Instance->isUsed) {
+    JumpSkipButtonChecker::Instance->isUsed = false;
+    startCoroutine(AutoContinue());
+  }
+  // No backend yet: the stored stars stand for its answer.
+  UpdateStars(Config::GetCountStars());
+}
+
+bv::Routine MenuManager::AfterStart() {
+  co_await bv::WaitSecondsRealtime{0.25};
+  const bool finished = !firstMinutesFinished || firstMinutesFinished();
+  Show(shop.get(), finished);
+  Show(adsButton.get(), finished);
+  if (AdManager::Instance) AdManager::Instance->ShowBanner();
+}
+
+bv::Routine MenuManager::AutoContinue() {
+  co_await bv::WaitSecondsRealtime{1.0};
+  TouchLevel();
+}
+
+void MenuManager::InitViews() {
+  HideElement(lockGroup.get());
+  for (Object* o :
+       {ObjectOf(btnSetting), ObjectOf(btnShop), ObjectOf(coinGroup), ObjectOf(btnPlay), ObjectOf(btnParty),
+        ObjectOf(btnLevel), ObjectOf(btnChest), ObjectOf(btnSpin), logo.get()})
+    HideElement(o);
+  bv::tw::sequence(object())
+      .InsertCallback(0.1,
+                      [this] {
+                        PlaySound(&SoundManager::PlaySound_ShowView);
+                        ShowElement(ObjectOf(btnSetting));
+                        ShowElement(ObjectOf(coinGroup));
+                      })
+      .InsertCallback(0.3,
+                      [this] {
+                        ShowElement(ObjectOf(btnShop));
+                        ShowElement(ObjectOf(btnChest));
+                        ShowElement(ObjectOf(btnSpin));
+                      })
+      .InsertCallback(0.45,
+                      [this] {
+                        ShowElement(logo.get());
+                        // The tester tap area sits on the logo, invisible.
+                        Show(ObjectOf(btnParty), true);
+                      })
+      .InsertCallback(0.5, [this] { ShowElement(ObjectOf(btnLevel)); })
+      .InsertCallback(1.0, [this] {
+        Object* l = logo.get();
+        auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
+        if (!rt) return;
+        const bv::Vec2 base = rt->anchoredPosition();
+        bv::tw::value(*l, 0, -30, 1.0,
+                      [rt, base](float dy) {
+                        rt->setAnchoredPosition({base.x, base.y + dy});
+                      })
+            .setEase(bv::Ease::Linear)
+            .setLoops(-1, bv::LoopType::Yoyo);
+      });
+}
+
+void MenuManager::TouchSetting() { OpenSettingPopup(); }
+void MenuManager::OpenSettingPopup() { bv::log::info("Settings: coming in a later update"); }
+void MenuManager::TouchShop() { OpenShopCoin(); }
+
+void MenuManager::OpenShopCoin() {
+  if (shopPopup)
+    shopPopup->OpenPopup();
+  else
+    OpenShopPopup(world());
+}
+
+void MenuManager::TouchSpin() { bv::log::info("Spin wheel: coming in a later update"); }
+void MenuManager::TouchChest() { OpenChestPopup(false); }
+void MenuManager::TouchLevel() { OpenPopupLevel(); }
+
+void MenuManager::OpenPopupLevel() {
+  bv::log::debug("OpenPopupLevel");
+  if (levelPopup) levelPopup->ShowLevelPopup();
+}
+
+void MenuManager::TouchPlay() {
+  if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
+  HideView();
+}
+
+void MenuManager::HideView() {
+  PlaySound(&SoundManager::PlaySound_HideView);
+  Show(lockGroup.get(), true);
+  world().scenes().load("Play");
+}
+
+void MenuManager::SelectLevel(int levelSelect) {
+  Config::currSelectLevel = levelSelect;
+  Config::isSelectLevel = true;
+  HideView();
+}
+
+void MenuManager::TouchParty() {
+  if (countHack >= kHackTaps) return;
+  ++countHack;
+  if (countHack == kHackTaps) {
+    Config::isHackMode = true;
+    bv::log::info("Tester mode on: every level is open");
+  }
+}
+
+void MenuManager::OpenRatePopup() { bv::log::info("Rating: coming in a later update"); }
+
+void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool) {
+  Config::gameState = Config::GAME_STATE::WIN;
+  bv::log::info("Rewards (", listDatas.size(), " entries): coming in a later update");
+}
+
+void MenuManager::OpenChestPopup(bool) { bv::log::info("Star chest: coming in a later update"); }
+void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
+void MenuManager::OpenAchievementsPopup() { bv::log::info("Achievements: coming in a later update"); }
+void MenuManager::CloseAchievementsPopup() {}
+
+void MenuManager::OpenBlockerPopup(int requiredStar) {
+  bv::log::info("Star blocker: ", requiredStar, " more stars needed (the message comes in a later update)");
+}
+
+void MenuManager::CloseShopSucces() { Config::gameState = Config::GAME_STATE::PLAYING; }
+void MenuManager::TouchResetScene() { world().scenes().load("Menu"); }
+
+void MenuManager::UpdateLevelText() {
+  if (txtLevel) txtLevel->setText("LEVEL : " + std::to_string(Config::currLevel));
+}
+
+void MenuManager::UpdateStars(int starsAmount) {
+  TotalStars = starsAmount;
+  if (txtTotalStars) txtTotalStars->setText(std::to_string(starsAmount));
+  if (levelPopup) levelPopup->UpdateStars(starsAmount);
+}
+
+void MenuManager::UpdatePlayfab() { bv::log::debug("Backend star update: no backend yet"); }
+
+// --- building -------------------------------------------------------------------------------
+
+MenuManager* BuildMenuScene(bv::World& w) {
+  Object* screen = ui::instantiateLayout(w, kFile);
+  if (!screen) {
+    bv::log::error("Menu: ", kFile, " did not build; the menu shows only its level list");
+    screen = &w.createObject("Menu");
+  }
+  screen->addComponent<CanvasScaler>();
+  screen->addComponent<BBCanvasScaler>();
+  Object& s = *screen;
+  LevelPopup* levels = BuildLevelPopup(w);
+  ShopPopup2* shopPopup = BuildShopPopup(w);
+  return AddConfigured<MenuManager>(&s, [&](MenuManager& m) {
+    auto button = [&](const char* path, const char* preset) -> BBUIButton* {
+      Object* o = s.find(path);
+      if (!o) {
+        bv::log::warn(kFile, ": '", path, "' is missing");
+        return nullptr;
+      }
+      if (preset) AddView(w, o, preset);
+      return AddButton(w, o);
+    };
+    m.btnSetting = button("TopBar/BtnSetting", "ZoomIn");
+    m.btnShop = button("Side/ShopEntry/BtnShop", "ZoomIn");
+    m.btnChest = button("Side/BtnChest", "ZoomIn");
+    m.btnSpin = button("Side/BtnSpin", "ZoomIn");
+    m.btnLevel = button("BtnLevel", "ZoomIn");
+    m.btnPlay = button("BtnPlay", "ZoomIn");
+    m.btnParty = button("Logo/BtnParty", nullptr);
+    if (m.btnParty) {
+      // Silent and still: nothing may give the tester area away.
+      m.btnParty->OnPointerClick_BBUIButtonBehavior.uiAnimationData = nullptr;
+      m.btnParty->BlockAllButtonClicks = false;
+    }
+    m.shop = FindObject(s, "Side/ShopEntry", kFile);
+    m.adsButton = s.find("TopBar/BtnFreeCoins");
+    AddButton(w, m.adsButton.get());
+    m.logo = FindObject(s, "Logo", kFile);
+    AddView(w, m.logo.get(), "DropIn");
+    m.lockGroup = FindObject(s, "Lock", kFile);
+    m.txtLevel = Find<ui::Text>(s, "LevelInfo/Level", kFile);
+    m.txtTotalStars = Find<ui::Text>(s, "LevelInfo/Stars/Text", kFile);
+    if (Object* coins = FindObject(s, "TopBar/Coins", kFile)) {
+      AddView(w, coins, "ZoomIn");
+      m.coinGroup = AddConfigured<Menu_CoinGroup>(coins, [&](Menu_CoinGroup& g) {
+        g.txtCoin = Find<ui::Text>(s, "TopBar/Coins/Text", kFile);
+        g.btnAddCoin = AddButton(w, FindObject(s, "TopBar/Coins/BtnAdd", kFile));
+      });
+    }
+    m.levelPopup = levels;
+    m.shopPopup = shopPopup;
+  });
+}
+
+}  // namespace brightvale

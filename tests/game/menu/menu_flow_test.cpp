@@ -1,0 +1,192 @@
+// The scene flow as a player meets it: first launch through level 1 into level 2 and a
+// restart; the loading scene's routes; the auto-continue flag; the tester tap sequence.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/ui/recycling_grid.h"
+#include "engine/ui/text.h"
+#include "game/config/config.h"
+#include "game/menu/level_popup.h"
+#include "game/menu/load_scene.h"
+#include "game/menu/menu_manager.h"
+#include "game/play/auto_player.h"
+#include "game/play/game_play_manager.h"
+#include "game/play/jump_skip_button_checker.h"
+#include "game/popups/shop_popup.h"
+#include "game/services/ad_manager.h"
+#include "game/ui/bb_ui_button.h"
+#include "game/ui/bb_ui_view.h"
+#include "tests/game/menu/menu_rig.h"
+
+namespace brightvale::test {
+namespace {
+
+bool PopupOpen() { return LevelPopup::instance && LevelPopup::instance->object().activeSelf(); }
+
+std::string TextOf(const bv::ui::Ref<bv::ui::Text>& t) { return t ? t->text() : "<none>"; }
+
+BBUIButton* ButtonAt(const bv::Object* root, const char* path) {
+  bv::Object* o = root ? root->find(path) : nullptr;
+  return o ? o->getComponent<BBUIButton>() : nullptr;
+}
+
+TEST(MenuFlow, FirstLaunchThroughLevelOneIntoLevelTwoThenARestart) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bv_menu_e2e_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  int coins = 0, stars = 0;
+  std::map<int, int> starMap;
+  {
+    MenuRig rig(MenuRigOptions::At(dir));
+    rig.Load("PreLoad");
+    ASSERT_TRUE(rig.RunUntil([] { return LoadSceneManager::instance != nullptr; }, 0.5));
+    // A fresh player skips the menu: the loading screen opens level 1 directly.
+    ASSERT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 1; }, 2.5));
+    EXPECT_EQ(MenuManager::instance, nullptr);
+
+    AutoplayResult result;
+    InstallAutoplay(rig.world, [&](const AutoplayResult& r) { result = r; });
+    ASSERT_TRUE(rig.RunUntil([&] { return result.level != 0; }, 300));
+    ASSERT_TRUE(result.won) << result.Line();
+    EXPECT_EQ(Config::currLevel, 2);
+
+    bv::Object* screen = &GamePlayManager::instance->object();
+    BBUIButton* next = ButtonAt(screen, "Result/Panel/BtnGo");
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(rig.RunUntil([&] { return next->object().activeInHierarchy() && next->Interactable(); }, 3));
+    rig.Seconds(0.5);
+    rig.Click(next);
+    ASSERT_TRUE(rig.RunUntil([] { return MenuManager::instance != nullptr; }, 1));
+    // Straight on: the level list opens by itself.
+    ASSERT_TRUE(rig.RunUntil(PopupOpen, 1.5));
+    rig.Seconds(0.8);
+
+    // A detour through the shop for the daily gift, then level 2 from the list.
+    rig.Click(LevelPopup::instance->btnClose.get());
+    ASSERT_FALSE(PopupOpen());
+    const int before = Config::currCoin;
+    rig.Click(MenuManager::instance->btnShop.get());
+    rig.Seconds(0.3);
+    ASSERT_NE(ShopPopup2::instance, nullptr);
+    ItemShop_FreeCoin* gift = ShopPopup2::instance->object().getComponentInChildren<ItemShop_FreeCoin>();
+    ASSERT_NE(gift, nullptr);
+    rig.Click(gift->btnBuy.get());
+    EXPECT_EQ(Config::currCoin, before + gift->itemShopData.countItem);
+    rig.Click(ShopPopup2::instance->btnClose.get());
+    EXPECT_FALSE(ShopPopup2::instance->IsOpen());
+
+    rig.Click(MenuManager::instance->btnLevel.get());
+    rig.Seconds(0.5);
+    ASSERT_TRUE(PopupOpen());
+    bv::Object* cell = LevelPopup::instance->grid->cellFor(1);
+    ASSERT_NE(cell, nullptr);
+    rig.Click(ButtonAt(cell, "itemLevelView"));
+    ASSERT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 2; }, 2));
+    coins = Config::currCoin;
+    stars = Config::GetCountStars();
+    starMap = Config::currDic_LevelStars;
+  }
+  {
+    MenuRig rig(MenuRigOptions::At(dir));
+    rig.Load("PreLoad");
+    ASSERT_TRUE(rig.RunUntil([] { return MenuManager::instance != nullptr; }, 2.5));
+    EXPECT_EQ(GamePlayManager::instance, nullptr);
+    rig.Seconds(1);
+    MenuManager& menu = *MenuManager::instance;
+    EXPECT_EQ(TextOf(menu.txtLevel), "LEVEL : 2");
+    EXPECT_EQ(TextOf(menu.coinGroup->txtCoin), std::to_string(coins));
+    EXPECT_EQ(TextOf(menu.txtTotalStars), std::to_string(stars));
+    EXPECT_EQ(Config::currDic_LevelStars, starMap);
+    EXPECT_FALSE(PopupOpen());  // no auto-continue after a restart
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MenuFlow, LoadingSceneRoutesAfterTwoSeconds) {
+  struct Case {
+    int currLevel;
+    bool levelAsked;  // --level on the command line
+    bool toPlay;
+  };
+  const Case cases[] = {{1, false, true}, {2, false, false}, {57, false, false}, {57, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.currLevel);
+    MenuRig rig;
+    Config::SetCurrLevel(c.currLevel, true);
+    Config::currLevel = 1;  // the loading scene reads it back from the store
+    if (c.levelAsked) {
+      Config::isSelectLevel = true;
+      Config::currSelectLevel = 9;
+    }
+    rig.Load("LoadScene");
+    const double start = rig.Now() - rig.platform.frameDt();
+    ASSERT_TRUE(rig.RunUntil([] { return LoadSceneManager::instance == nullptr; }, 3));
+    rig.Frames(1);  // the new scene's first frame
+    EXPECT_NEAR(rig.Now() - start, LoadSceneManager::kLoadSeconds + 2 * rig.platform.frameDt(), 1e-6);
+    EXPECT_EQ(GamePlayManager::instance != nullptr, c.toPlay);
+    EXPECT_EQ(MenuManager::instance != nullptr, !c.toPlay);
+    if (c.levelAsked) {
+      EXPECT_EQ(Config::levelInPlay, 9);
+    }
+  }
+}
+
+TEST(MenuFlow, AutoContinueOpensTheLevelListOneSecondAfterStart) {
+  for (bool flag : {true, false}) {
+    SCOPED_TRACE(flag);
+    MenuRig rig;
+    Config::SetCurrLevel(4, true);
+    JumpSkipButtonChecker::Ensure(rig.world).isUsed = flag;
+    rig.Load("Menu");
+    const double start = rig.Now();  // the menu started in this frame
+    EXPECT_FALSE(JumpSkipButtonChecker::Instance->isUsed);
+    const bool opened = rig.RunUntil(PopupOpen, 3);
+    EXPECT_EQ(opened, flag);
+    if (flag) {
+      EXPECT_NEAR(rig.Now() - start, 1.0, rig.platform.frameDt() / 2);
+    }
+    // The banner follows 0.25 s after start either way.
+    ASSERT_NE(AdManager::Instance, nullptr);
+    EXPECT_TRUE(AdManager::Instance->bannerShown);
+  }
+}
+
+TEST(MenuFlow, ShopEntriesWaitForTheEndOfTheFirstMinutes) {
+  for (bool finished : {false, true}) {
+    SCOPED_TRACE(finished);
+    MenuRig rig;
+    MenuManager::firstMinutesFinished = [finished] { return finished; };
+    Config::SetCurrLevel(3, true);
+    rig.Load("Menu");
+    rig.Seconds(1.2);  // past the reveal of every button
+    MenuManager& menu = *MenuManager::instance;
+    EXPECT_EQ(menu.shop->activeSelf(), finished);
+    EXPECT_EQ(menu.adsButton->activeSelf(), finished);
+    EXPECT_EQ(menu.btnShop->object().activeInHierarchy(), finished);
+    EXPECT_TRUE(menu.btnLevel->object().activeInHierarchy());
+    MenuManager::firstMinutesFinished = nullptr;
+  }
+}
+
+TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOn) {
+  for (int taps : {9, 10, 11}) {
+    SCOPED_TRACE(taps);
+    MenuRig rig;
+    Config::SetCurrLevel(3, true);
+    rig.Load("Menu");
+    rig.Seconds(1.2);
+    BBUIButton* party = MenuManager::instance->btnParty.get();
+    ASSERT_NE(party, nullptr);
+    for (int i = 0; i < taps; ++i) {
+      rig.Tap(party->object());
+      rig.Frames(2);
+    }
+    EXPECT_EQ(Config::isHackMode, taps >= 10);
+    EXPECT_EQ(MenuManager::instance->countHack, std::min(taps, 10));
+    EXPECT_FALSE(PopupOpen());
+  }
+}
+
+}  // namespace
+}  // namespace brightvale::test

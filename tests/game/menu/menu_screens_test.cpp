@@ -1,0 +1,67 @@
+// Frames of the screens around play for review, written to the build folder (menu_*.png):
+// the loading screen, the menu, the level list at its top, middle and end, and the shop.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/image_io.h"
+#include "engine/ui/recycling_grid.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/config/config.h"
+#include "game/menu/level_popup.h"
+#include "game/menu/menu_manager.h"
+#include "game/popups/shop_popup.h"
+#include "tests/game/menu/menu_rig.h"
+
+namespace brightvale::test {
+namespace {
+
+constexpr bv::Vec2 kScreen{540, 960};
+
+void Check(MenuRig& rig, const std::string& file) {
+  rig.Shot(file);
+  bv::Image img;
+  ASSERT_TRUE(bv::loadPng(file, img));
+  EXPECT_EQ(img.width, static_cast<int>(kScreen.x));
+  EXPECT_EQ(img.height, static_cast<int>(kScreen.y));
+}
+
+TEST(MenuScreens, LoadingMenuLevelListAndShop) {
+  MenuRigOptions o = MenuRigOptions::Drawing();
+  o.screen = kScreen;
+  o.dt = 1.0 / 20;
+  MenuRig rig(o);
+  for (int level = 1; level < 42; ++level) Config::SetLevelStar(level, 1 + level % 3);
+  Config::SetCurrLevel(42, true);
+  rig.Load("LoadScene");
+  rig.Seconds(1.0);
+  Check(rig, "menu_loading.png");
+  ASSERT_TRUE(rig.RunUntil([] { return MenuManager::instance != nullptr; }, 2));
+  rig.Seconds(1.5);
+  Check(rig, "menu_main.png");
+
+  MenuManager::instance->OpenPopupLevel();
+  rig.Seconds(1.0);
+  LevelPopup& levels = *LevelPopup::instance;
+  struct At {
+    int index;
+    const char* file;
+  };
+  for (const At& at : {At{0, "menu_levels_top.png"}, At{28, "menu_levels_current.png"},
+                       At{480, "menu_levels_middle.png"}, At{999, "menu_levels_end.png"}}) {
+    levels.grid->jumpTo(at.index);
+    rig.Frames(2);
+    Check(rig, at.file);
+  }
+  levels.TouchClose();
+  rig.Seconds(0.6);
+  MenuManager::instance->OpenShopCoin();
+  rig.Seconds(1.0);
+  Check(rig, "menu_shop.png");
+  ShopPopup2::instance->TouchLoadMore();
+  ShopPopup2::instance->scrollView->setVerticalNormalizedPosition(0);
+  rig.Frames(2);
+  Check(rig, "menu_shop_more.png");
+}
+
+}  // namespace
+}  // namespace brightvale::test
