@@ -12,6 +12,7 @@
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
 #include "game/services/ad_manager.h"
+#include "game/services/first_three_minutes.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -98,6 +99,7 @@ void MenuManager::Start() {
       b->OnPointerClickCallBack_Completed.add([this] { OpenShopCoin(); });
   UpdateLevelText();
   InitViews();
+  if (FirstThreeMinutes::Instance) FirstThreeMinutes::Instance->SetMenuButtons(shop.get(), adsButton.get());
   startCoroutine(AfterStart());
   if (JumpSkipButtonChecker::Instance && JumpSkipButtonChecker::Instance->isUsed) {
     JumpSkipButtonChecker::Instance->isUsed = false;

@@ -5,27 +5,20 @@
 #include "game/popups/notification_popup.h"
 #include "game/popups/shop_open.h"
 #include "game/popups/shop_popup.h"
-#include "game/services/ad_manager.h"
+#include "game/menu/menu_manager.h"
+#include "game/services/ad_services.h"
+#include "game/services/first_three_minutes.h"
 #include "game/sound/sound_players.h"
 
 namespace brightvale {
 
-namespace {
-
-template <class T>
-void CreateSurvivor(bv::World& w, const char* name) {
-  bv::Object& o = w.createObject(name);
-  o.addComponent<T>();
-  w.surviveLoads(o);
-}
-
-}  // namespace
-
 void CreateLongLivedServices(bv::World& w) {
   if (!SoundManager::instance) CreateSoundManager(w);
   if (!MusicManager::instance) CreateMusicManager(w);
-  if (!AdManager::Instance) CreateSurvivor<AdManager>(w, "AdManager");
-  if (!NotificationPopup::instance) CreateSurvivor<NotificationPopup>(w, "NotificationPopup");
+  InstallAdServices(w);
+  EnsureNotificationPopup(w);
+  if (!MenuManager::firstMinutesFinished)
+    MenuManager::firstMinutesFinished = [] { return !FirstThreeMinutes::Instance || FirstThreeMinutes::Instance->isFinished; };
   JumpSkipButtonChecker::Ensure(w);
   if (!ShopOpener::open) ShopOpener::open = [](bv::World& world) { OpenShopPopup(world); };
 }

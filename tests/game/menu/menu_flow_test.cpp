@@ -66,7 +66,10 @@ TEST(MenuFlow, FirstLaunchThroughLevelOneIntoLevelTwoThenARestart) {
     rig.Click(LevelPopup::instance->btnClose.get());
     ASSERT_FALSE(PopupOpen());
     const int before = Config::currCoin;
-    rig.Click(MenuManager::instance->btnShop.get());
+    // The shop entry stays hidden in a first launch's ad-free minutes; the coin counter's "+"
+    // opens the shop all the same.
+    EXPECT_FALSE(MenuManager::instance->shop->activeSelf());
+    rig.Click(MenuManager::instance->coinGroup->btnAddCoin.get());
     rig.Seconds(0.3);
     ASSERT_NE(ShopPopup2::instance, nullptr);
     ItemShop_FreeCoin* gift = ShopPopup2::instance->object().getComponentInChildren<ItemShop_FreeCoin>();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -38,6 +40,8 @@ class ShopTest : public testing::Test {
   }
   void SetUp() override {
     Config::SetCurrLevel(3, true);
+    // No advertisement ever fills: the refusal paths run, and no test ad covers the shop.
+    std::ofstream(rig.dataDir / "ads.json") << R"({"fill": 0})";
     rig.Load("Menu");
     rig.Seconds(0.5);
     Open();
