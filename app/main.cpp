@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,17 @@
 #include "game/config/player_state.h"
 #include "engine/audio/audio_setup.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/input/input_recording.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/stepped_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
 #include "game/play/auto_player.h"
+#include "game/play/play_trace.h"
 #include "tools/artbake/atlas_paths.h"
 #include "tools/sfxsynth/sound_paths.h"
 
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brightvale: %s\n", parsed.error.c_str());
     return 2;
   }
-  const bv::RunOptions& opt = parsed.options;
+  bv::RunOptions opt = parsed.options;
   if (opt.help) {
     std::fputs(bv::usageText("brightvale").c_str(), stdout);
     return 0;
@@ -61,8 +67,36 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A replay brings its own seed, step, level and scene; an unreadable header ends the run.
+  std::optional<bv::Replay> replay;
+  if (!opt.replay.empty()) {
+    bv::ReplayLoad load = bv::loadReplay(opt.replay);
+    if (!load.replay) return 2;
+    replay = std::move(load.replay);
+    opt.seed = replay->header.seed;
+    opt.dt = replay->header.dt;
+    opt.level = replay->header.level;
+    opt.scene = replay->header.scene;
+  }
+  // A recording needs a known seed to be replayed: pick one when none was given.
+  if (!opt.record.empty() && !opt.seed) opt.seed = std::random_device{}();
+
   bv::World world;
   if (opt.seed) world.random().seed(*opt.seed);
+  if (opt.trace) {
+    bv::trace::start(
+        [](std::string_view line) {
+          std::fwrite(line.data(), 1, line.size(), stdout);
+          std::fputc('\n', stdout);
+          std::fflush(stdout);
+        },
+        [&world] { return world.clock().time(); });
+  }
+  // Off before the world goes: the trace's clock is the world's.
+  struct TraceOff {
+    ~TraceOff() { bv::trace::stop(); }
+  } traceOff;
+  brightvale::InstallPlayTrace(world);
 
   std::unique_ptr<bv::HeadlessPlatform> headless;
   std::unique_ptr<bv::SdlPlatform> window;
@@ -94,17 +128,46 @@ int main(int argc, char** argv) {
   bool played = false;
   if (opt.autoplay) {
     brightvale::InstallAutoplay(world, [&](const brightvale::AutoplayResult& r) {
-      std::printf("%s\n", r.Line().c_str());
-      std::fflush(stdout);
+      // Standard output holds only the trace's JSON lines when tracing.
+      std::FILE* out = opt.trace ? stderr : stdout;
+      std::fprintf(out, "%s\n", r.Line().c_str());
+      std::fflush(out);
       played = true;
       exitCode = r.ok ? 0 : 1;
       world.requestQuit();
     });
   }
   const std::string first = !opt.scene.empty() ? opt.scene : opt.autoplay ? "Play" : brightvale::firstScene();
+
+  std::unique_ptr<bv::InputRecorder> recorder;
+  if (!opt.record.empty()) {
+    bv::RecordingHeader header;
+    header.seed = *opt.seed;
+    header.screen = platform->screenSize();
+    header.dt = opt.dt;
+    header.level = opt.level;
+    header.scene = first;
+    recorder = bv::InputRecorder::create(opt.record, header);
+    if (!recorder) return 1;
+    recorder->attach(world);
+  }
+  std::unique_ptr<bv::InputReplayer> replayer;
+  if (replay) replayer = std::make_unique<bv::InputReplayer>(std::move(*replay), platform->screenSize());
+  // Recorded and replayed runs go on the fixed step, in a window too; a headless replay
+  // ends where its recording ended.
+  std::unique_ptr<bv::SteppedPlatform> stepped;
+  if (recorder || replayer) {
+    stepped = std::make_unique<bv::SteppedPlatform>(*platform, opt.dt, replayer.get(), opt.headless);
+    platform = stepped.get();
+  }
+
   if (!world.scenes().load(first)) return 2;
 
   const long long frames = bv::runLoop(world, *platform, opt.frames ? *opt.frames : -1);
+  if (recorder) {
+    recorder->finish(world.clock().frame());
+    recorder->detach(world);
+  }
   bv::log::debug("Ran ", frames, " frames");
   if (opt.autoplay && !played) {
     std::fprintf(stderr, "brightvale: autoplay ended after %lld frames without a result\n", frames);

@@ -28,7 +28,10 @@ void InputSystem::step(World&) {
   // Handlers may post events (tests, synthetic taps); those wait for the next frame.
   std::deque<PointerEvent> now;
   now.swap(queue_);
-  for (const auto& e : now) route(e);
+  for (const auto& e : now) {
+    if (observer_) observer_(e);
+    route(e);
+  }
 }
 
 PointerHandler* InputSystem::hitTest(Vec2 screen, Vec2 world) {

@@ -9,6 +9,7 @@
 // a lifted finger leaves what it was over, the mouse stays where it is.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,10 @@ class InputSystem : public WorldSystem {
   void step(World& world) override;
 
   void post(const PointerEvent& e) { queue_.push_back(e); }
+  // Sees each event just before it is routed, in the frame it takes effect (the recorder).
+  void setRouteObserver(std::function<void(const PointerEvent&)> fn) { observer_ = std::move(fn); }
+  // Forgets posted events not yet routed: live pointers while a replay drives the game.
+  void dropQueued() { queue_.clear(); }
   void addUiRaycaster(PointerRaycaster* r);
   void addWorldRaycaster(PointerRaycaster* r);
   void removeRaycaster(PointerRaycaster* r);
@@ -59,6 +64,7 @@ class InputSystem : public WorldSystem {
 
   World& world_;
   std::deque<PointerEvent> queue_;
+  std::function<void(const PointerEvent&)> observer_;
   std::vector<PointerRaycaster*> ui_;
   std::vector<PointerRaycaster*> world_casters_;
   std::unordered_map<int, PointerState> pointers_;

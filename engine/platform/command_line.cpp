@@ -51,6 +51,9 @@ std::string usageText(const std::string& program) {
          "  --screenshot FILE   write the last frame as PNG when the run ends\n"
          "  --level N           level to play (1 to 1000) in the Board and Play scenes\n"
          "  --autoplay          a bot plays the level in Play and prints one result line\n"
+         "  --record FILE       write every input event with its frame to FILE (JSON lines)\n"
+         "  --replay FILE       play the input events recorded in FILE on the fixed step\n"
+         "  --trace             print the game's events as JSON lines on standard output\n"
          "  --print-state       print every stored player value as one JSON object and exit\n"
          "  --help              show this text\n";
 }
@@ -116,6 +119,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--autoplay") {
       if (!flag()) return r;
       o.autoplay = true;
+    } else if (name == "--record") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--record needs a file name", r;
+      o.record = v;
+    } else if (name == "--replay") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--replay needs a file name", r;
+      o.replay = v;
+    } else if (name == "--trace") {
+      if (!flag()) return r;
+      o.trace = true;
     } else if (name == "--print-state") {
       if (!flag()) return r;
       o.printState = true;
@@ -132,6 +146,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       r.error = "unknown option '" + args[i] + "' (see --help)";
       return r;
     }
+  }
+  // The bot and a replay would both tap the board, and a replay's seed comes from its file.
+  if (!o.replay.empty() && o.autoplay) {
+    r.error = "--replay and --autoplay cannot be used together";
+  } else if (!o.replay.empty() && (o.seed || o.dtGiven || o.level || !o.scene.empty())) {
+    r.error =
+        "--replay takes the seed, step, level and scene from the recording; drop --seed, --dt, --level, "
+        "--scene";
   }
   return r;
 }

@@ -21,6 +21,9 @@ struct RunOptions {
   int level = 0;                  // level to play in the board scene (0: the stored one)
   bool printState = false;        // print the stored player state as JSON and exit
   bool autoplay = false;          // a bot plays the level; the run ends with its result
+  std::string record;             // write every input event here (JSON lines)
+  std::string replay;             // play the input events of this recording
+  bool trace = false;             // the game's events as JSON lines on standard output
   bool help = false;
 };
 

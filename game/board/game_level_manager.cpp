@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
@@ -225,6 +226,8 @@ void GameLevelManager::AddItemSlot(ItemTile* tile) {
       tile->SetMoveToSlot(i);
       listCheckUndo_ItemTileSlots.push_back(slot);
       listItemSlots.insert(listItemSlots.begin() + i, slot);
+      bv::trace::emit("tile_slotted",
+                      {{"tile", tile->indexOnMap}, {"slot", i}, {"bar", listItemSlots.size()}});
       SetListItemSlot_ResetPosition_Now();
     }
   } else if (tile && tile->itemTileState == Config::ITEMTILE_STATE::MOVE_TO_SLOT &&
@@ -288,6 +291,8 @@ void GameLevelManager::SetMoveItemSlot_Finished(ItemTile* tile) {
     std::erase(listCheckUndo_ItemTileSlots, slot);
     slot->SetItemSlot_Match3();
   }
+  bv::trace::emit("triple", {{"kind", tile->itemData ? static_cast<int>(tile->itemData->itemType) : 0},
+                             {"bar", listItemSlots.size()}});
   SetListItemSlot_ResetPosition();
   startCoroutine(CheckGameWin());
   PlaySound(&SoundManager::PlaySound_FreeBlock);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -214,6 +215,9 @@ void ItemTile::SetTouchItemTile() {
     return;
   }
   if (GamePlayManager::instance) GamePlayManager::instance->HideTut_HandGuide();
+  bv::trace::emit("tile_tapped", {{"tile", indexOnMap},
+                                  {"floor", floorIndex},
+                                  {"kind", itemData ? static_cast<int>(itemData->itemType) : 0}});
   PlaySound(&SoundManager::PlaySound_BlockClick);
   SetItemTileSuggest();
 }

@@ -10,6 +10,7 @@
 #include "game/play/button_item_lock_manager.h"
 #include "game/play/jump_skip_button_checker.h"
 #include "game/play/play_board_fit.h"
+#include "game/play/play_trace.h"
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
@@ -104,6 +105,7 @@ void GamePlayManager::StartUp() {
   Config::levelInPlay = level;
   if (txtLevel) txtLevel->setText("Level: " + std::to_string(level));
   Config::gameState = State::START;
+  TraceGameState();
   LoadLevelGame();
   InitViews();
 }
@@ -248,6 +250,7 @@ void GamePlayManager::TouchUndo() {
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
   if (board && board->CheckUndoAvaiable() && count > 0) {
     board->SetUndo();
+    bv::trace::emit("assist", {{"kind", "undo"}});
     Config::SetCount_ItemHelp(HelpType::UNDO, count - 1);
     SetUpdate_CountItem();
     if (objUndoBG) objUndoBG->setActive(true);
@@ -273,6 +276,7 @@ void GamePlayManager::TouchSuggest() {
 
 void GamePlayManager::SetSuggestSuccess() {
   ++suggestsUsed;
+  bv::trace::emit("assist", {{"kind", "suggest"}});
   Config::SetCount_ItemHelp(HelpType::SUGGEST, Config::GetCount_ItemHelp(HelpType::SUGGEST) - 1);
   SetUpdate_CountItem();
   if (objSuggestBG) objSuggestBG->setActive(true);
@@ -284,6 +288,7 @@ void GamePlayManager::TouchShuffle() {
     OpenBuyItemPopup(HelpType::SHUFFLE);
   } else {
     if (GameLevelManager* board = Board()) board->SetShuffle();
+    bv::trace::emit("assist", {{"kind", "shuffle"}});
     Config::SetCount_ItemHelp(HelpType::SHUFFLE, count - 1);
     SetUpdate_CountItem();
     if (objShuffleBG) objShuffleBG->setActive(true);
@@ -295,10 +300,15 @@ void GamePlayManager::TouchShuffle() {
 
 void GamePlayManager::OpenBuyItemPopup(HelpType type) {
   Config::gameState = State::SHOP;
+  TraceGameState();
+  bv::trace::emit("popup", {{"name", "buy_item"}, {"item", Config::Name(type)}});
   Flows().OpenBuyItemPopup(*this, type);
 }
 
-void GamePlayManager::OpenShopPopup() { Flows().OpenShopPopup(*this); }
+void GamePlayManager::OpenShopPopup() {
+  bv::trace::emit("popup", {{"name", "shop"}});
+  Flows().OpenShopPopup(*this);
+}
 
 void GamePlayManager::SetAddScore() {
   if (starGroup) starGroup->AddScore();
@@ -315,17 +325,26 @@ void GamePlayManager::RequestInterstitial(const char* moment) {
 void GamePlayManager::TouchPause() {
   if (Config::gameState != State::PLAYING) return;
   Config::gameState = State::PAUSE;
+  TraceGameState();
+  bv::trace::emit("popup", {{"name", "pause"}});
   Flows().OpenPausePopup(*this, level);
   HideTut_HandGuide();
   RequestInterstitial("pause");
 }
 
-void GamePlayManager::SetUnPause() { Config::gameState = State::PLAYING; }
+void GamePlayManager::SetUnPause() {
+  Config::gameState = State::PLAYING;
+  TraceGameState();
+}
 
-void GamePlayManager::SetRewardPpopup_Finished() { Config::gameState = State::PLAYING; }
+void GamePlayManager::SetRewardPpopup_Finished() {
+  Config::gameState = State::PLAYING;
+  TraceGameState();
+}
 
 void GamePlayManager::SetStartPlayingGame() {
   Config::gameState = State::PLAYING;
+  TraceGameState();
   if (Config::CheckTutorial_1()) ShowTut1();
   if (Config::CheckTutorial_2()) ShowTut2();
   if (Config::CheckTutorial_3()) ShowTut3();
@@ -345,7 +364,10 @@ void GamePlayManager::SetGameWin() {
   ++winCount;
   SetFinishedGame();
   Config::gameState = State::WIN;
+  TraceGameState();
   bv::log::info("Level ", level, " won with ", starGroup ? starGroup->currStar : 0, " stars");
+  bv::trace::emit("win", {{"level", level}, {"stars", starGroup ? starGroup->currStar : 0}});
+  bv::trace::emit("popup", {{"name", "win"}});
   Flows().ShowWinPopup(*this, level, starGroup ? starGroup->currStar : 0);
   Config::SetCurrLevel(level + 1, false);
   Config::currSelectLevel = Config::currLevel;
@@ -358,14 +380,19 @@ void GamePlayManager::SetGameLose() {
   ++loseCount;
   SetFinishedGame();
   Config::gameState = State::LOSE;
+  TraceGameState();
   bv::log::info("Level ", level, " lost");
+  bv::trace::emit("lose", {{"level", level}});
+  bv::trace::emit("popup", {{"name", "lose"}});
   Flows().ShowLosePopup(*this, level, isRevive);
 }
 
 void GamePlayManager::SetRevive_Success() {
   isRevive = true;
+  bv::trace::emit("assist", {{"kind", "revive"}});
   if (starGroup) starGroup->Revive_InitStarGroup();
   Config::gameState = State::PLAYING;
+  TraceGameState();
   // Every control comes back, a help button still locked on this level included.
   SetControlsInteractable(true);
 }
@@ -373,7 +400,10 @@ void GamePlayManager::SetRevive_Success() {
 void GamePlayManager::SetReplayGame() { world().scenes().load("Play"); }
 
 void GamePlayManager::OpenRatePopup() {
-  bv::tw::delayedCall(object(), 0.5, [this] { Flows().OpenRatePopup(); });
+  bv::tw::delayedCall(object(), 0.5, [this] {
+    bv::trace::emit("popup", {{"name", "rate"}});
+    Flows().OpenRatePopup();
+  });
 }
 
 void GamePlayManager::OpenSkipLevelPopup() {
@@ -381,6 +411,7 @@ void GamePlayManager::OpenSkipLevelPopup() {
   bv::World* w = &world();
   std::weak_ptr<PlayFlows> f = flows;
   Flows().ShowRewardedAd([w, f] {
+    bv::trace::emit("assist", {{"kind", "skip"}});
     if (auto fl = f.lock()) fl->TargetLevel(Config::currLevel + 1);
     JumpSkipButtonChecker::Ensure(*w).isUsed = true;
     w->scenes().load("Menu");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
@@ -84,6 +85,7 @@ void StarGroup::AddScore() {
 void StarGroup::ChangeStar() {
   currStar -= 1;
   if (currStar < 0) return;
+  bv::trace::emit("stars", {{"stars", currStar}});
   bv::ui::Image* star = listStars[static_cast<size_t>(currStar)];
   if (!star) return;
   bv::Object& o = star->object();

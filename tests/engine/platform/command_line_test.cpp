@@ -16,6 +16,11 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(r.options.seed, 42u);
   EXPECT_EQ(r.options.screenshot, "out.png");
+  auto rr = parseCommandLine({"--record=in.jsonl", "--trace", "--replay", "old.jsonl"});
+  ASSERT_TRUE(rr.ok()) << rr.error;
+  EXPECT_EQ(rr.options.record, "in.jsonl");
+  EXPECT_EQ(rr.options.replay, "old.jsonl");
+  EXPECT_TRUE(rr.options.trace);
   EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
   EXPECT_FALSE(parseCommandLine({}).options.headless);
 }
@@ -35,9 +40,17 @@ TEST(CommandLine, RejectsWithOneClearLine) {
       {{"--dt", "nan"}, "--dt needs seconds in (0, 1], got 'nan'"},
       {{"--dt", "2"}, "--dt needs seconds in (0, 1], got '2'"},
       {{"--seed", "-1"}, "--seed needs a whole number >= 0, got '-1'"},
-      {{"--seed", "99999999999999999999999"}, "--seed needs a whole number >= 0, got '99999999999999999999999'"},
+      {{"--seed", "99999999999999999999999"},
+       "--seed needs a whole number >= 0, got '99999999999999999999999'"},
       {{"--scene="}, "--scene needs a name"},
       {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--record"}, "option --record needs a value"},
+      {{"--replay="}, "--replay needs a file name"},
+      {{"--trace=1"}, "option --trace takes no value"},
+      {{"--replay", "r.jsonl", "--autoplay"}, "--replay and --autoplay cannot be used together"},
+      {{"--replay", "r.jsonl", "--level", "3"},
+       "--replay takes the seed, step, level and scene from the recording; drop --seed, --dt, --level, "
+       "--scene"},
   };
   for (const auto& c : cases) {
     auto r = parseCommandLine(c.args);
