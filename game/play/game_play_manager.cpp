@@ -171,7 +171,7 @@ void GamePlayManager::BindButtons() {
   bind(btnUndo, &GamePlayManager::TouchUndo);
   bind(btnSuggest, &GamePlayManager::TouchSuggest);
   bind(btnShuffle, &GamePlayManager::TouchShuffle);
-  bind(btnSkip, &GamePlayManager::OpenSkipLevelPopup);
+  bind(btnSkip, &GamePlayManager::TouchSkip);
 }
 
 void GamePlayManager::InitViews() {
@@ -371,7 +371,7 @@ void GamePlayManager::SetGameWin() {
   Flows().ShowWinPopup(*this, level, starGroup ? starGroup->currStar : 0);
   Config::SetCurrLevel(level + 1, false);
   Config::currSelectLevel = Config::currLevel;
-  Flows().TargetLevel(level + 1);
+  Flows().TargetLevel(level + 1, {});
   if (level >= 15 && level % 5 == 0 && !Config::GetRate()) OpenRatePopup();
 }
 
@@ -397,7 +397,12 @@ void GamePlayManager::SetRevive_Success() {
   SetControlsInteractable(true);
 }
 
-void GamePlayManager::SetReplayGame() { world().scenes().load("Play"); }
+void GamePlayManager::SetReplayGame() {
+  // The next scene reads the choice once, so the replay is this level, not the frontier.
+  Config::isSelectLevel = true;
+  Config::currSelectLevel = level;
+  world().scenes().load("Play");
+}
 
 void GamePlayManager::OpenRatePopup() {
   bv::tw::delayedCall(object(), 0.5, [this] {
@@ -406,16 +411,35 @@ void GamePlayManager::OpenRatePopup() {
   });
 }
 
+void GamePlayManager::TouchSkip() { Flows().OpenSkipPopup(*this); }
+
 void GamePlayManager::OpenSkipLevelPopup() {
-  // The reward may come after this scene is gone: the callback holds what it needs.
+  Flows().ShowRewardedAd([this] { SetSkipLevel(false, {}); },
+                         [] { bv::log::info("Skip: the advertisement was not watched; nothing changes"); },
+                         lifeToken());
+}
+
+void GamePlayManager::SetSkipLevel(bool spendItem, std::function<void()> onRefused) {
+  Config::GetCurrLevel();
+  const int target = Config::currLevel + 1;
+  // The answer may come after this scene is gone: then it changes nothing.
   bv::World* w = &world();
-  std::weak_ptr<PlayFlows> f = flows;
-  Flows().ShowRewardedAd([w, f] {
-    bv::trace::emit("assist", {{"kind", "skip"}});
-    if (auto fl = f.lock()) fl->TargetLevel(Config::currLevel + 1);
-    JumpSkipButtonChecker::Ensure(*w).isUsed = true;
-    w->scenes().load("Menu");
-  });
+  Flows().TargetLevel(
+      target, [w, alive = lifeToken(), spendItem, target, onRefused = std::move(onRefused)](bool accepted) {
+        if (alive.expired()) return;
+        if (!accepted) {
+          bv::log::info("Skip to level ", target, " refused by the backend; the skip item is kept");
+          if (onRefused) onRefused();
+          return;
+        }
+        bv::trace::emit("assist", {{"kind", "skip"}});
+        if (spendItem) {
+          const int n = Config::GetCount_ItemHelp(HelpType::SKIP);
+          if (n > 0) Config::SetCount_ItemHelp(HelpType::SKIP, n - 1);
+        }
+        JumpSkipButtonChecker::Ensure(*w).isUsed = true;
+        LoadMenuScene(*w);
+      });
 }
 
 }  // namespace brightvale

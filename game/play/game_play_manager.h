@@ -23,6 +23,7 @@
 // (isSceneController is false). The popups and services it calls out to sit behind
 // PlayFlows (play_flows.h).
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -104,7 +105,14 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   void SetGameLose();
   void SetFinishedGame();
   void SetRevive_Success();
+  // A fresh play scene on the level being played (also one chosen from the level list).
   void SetReplayGame();
+  // Skips the stored frontier level: the backend is asked for currLevel + 1, and only once
+  // it accepts is the skip item spent (when one pays), the auto-continue flag set and
+  // "Menu" loaded. A refusal changes nothing and runs onRefused.
+  void SetSkipLevel(bool spendItem, std::function<void()> onRefused);
+  // The skip control: the skip popup.
+  void TouchSkip();
   void SetRewardPpopup_Finished();
   void OpenSkipLevelPopup();
   void OpenRatePopup();

@@ -1,29 +1,25 @@
 #pragma once
 // What the play screen asks of the screens and services around it: the pause, result,
-// purchase, coin-shop and rating popups, the backend's level target, rewarded
+// skip, purchase, coin-shop and rating popups, the backend's level target, rewarded
 // advertisements and the banner. The controller calls only this, so tests record the
-// calls and the popups take over from the stand-ins one at a time.
+// calls; the play scene hands it the real popups (game/popups/popup_play_flows.h).
 //
-// The stand-ins (until those screens exist) write one line per call. The pause and
-// purchase popups "close" at once, returning to play, so the scene never sticks in PAUSE
-// or SHOP; a win or a loss opens a plain result panel that goes on or restarts, so a
-// level can be played end to end.
+// The stand-ins (a bare controller, or until a screen exists) write one line per call.
+// Their pause and purchase popups "close" at once, returning to play, so a scene never
+// sticks in PAUSE or SHOP; their backend accepts every target at once and moves the
+// stored current level as the backend does when it confirms one.
 
 #include <functional>
 #include <memory>
 
-#include "engine/ui/ui_ref.h"
 #include "game/config/config.h"
-#include "game/ui/object_link.h"
 
-namespace bv::ui {
-class Image;
-class Text;
-}  // namespace bv::ui
+namespace bv {
+class World;
+}
 
 namespace brightvale {
 
-class BBUIButton;
 class GamePlayManager;
 
 class PlayFlows {
@@ -37,24 +33,21 @@ class PlayFlows {
   virtual void OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type) = 0;
   virtual void OpenShopPopup(GamePlayManager& play) = 0;
   virtual void OpenRatePopup() = 0;
-  virtual void TargetLevel(int level) = 0;
-  // onReward runs only once a rewarded advertisement has been watched to its end.
-  virtual void ShowRewardedAd(std::function<void()> onReward) = 0;
+  // Asks the backend to move the player's level to `level`; onDone (if any) hears whether
+  // it was accepted, later or at once, on the main thread.
+  virtual void TargetLevel(int level, std::function<void(bool accepted)> onDone) = 0;
+  // Ends exactly once: onReward when the advertisement was watched to its end, else
+  // onNotRewarded; neither runs once `owner` has expired.
+  virtual void ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
+                              std::weak_ptr<const void> owner) = 0;
+  // The play screen's skip control. Without a skip popup: skip for a rewarded advertisement.
+  virtual void OpenSkipPopup(GamePlayManager& play);
   // The spin wheel or the coin shop is on screen (the idle hint stays quiet then).
   virtual bool IsShopOrSpinOpen() const = 0;
 };
 
 class StandInPlayFlows : public PlayFlows {
  public:
-  // The plain result panel, all optional.
-  ObjectLink resultPanel;
-  bv::ui::Ref<bv::ui::Text> resultTitle, resultMessage, resultButtonLabel;
-  bv::ui::Ref<bv::ui::Image> resultStars[3];
-  bv::ui::Ref<BBUIButton> resultButton;
-
-  // Binds the panel's button; the flows must be owned by `self` for as long as it lives.
-  static void BindResultButton(const std::shared_ptr<StandInPlayFlows>& self);
-
   void HideBanner() override;
   void OpenPausePopup(GamePlayManager& play, int level) override;
   void ShowWinPopup(GamePlayManager& play, int level, int stars) override;
@@ -62,14 +55,18 @@ class StandInPlayFlows : public PlayFlows {
   void OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type) override;
   void OpenShopPopup(GamePlayManager& play) override;
   void OpenRatePopup() override;
-  void TargetLevel(int level) override;
-  void ShowRewardedAd(std::function<void()> onReward) override;
+  void TargetLevel(int level, std::function<void(bool accepted)> onDone) override;
+  void ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
+                      std::weak_ptr<const void> owner) override;
   bool IsShopOrSpinOpen() const override { return false; }
-
- private:
-  void ShowResult(const char* title, const char* message, int stars, const char* button,
-                  std::function<void()> action);
-  std::function<void()> onResult_;
 };
+
+// Leaves the play scene for "Menu". A build without the menu scene plays the stored
+// current level instead (one line in the log), so leaving never strands the player.
+void LoadMenuScene(bv::World& world);
+
+// The stand-in backend's answer to a level target: accepted at once, the stored current
+// level moved to it as a confirmation from the backend would.
+void AcceptTargetLevel(int level, const std::function<void(bool accepted)>& onDone);
 
 }  // namespace brightvale

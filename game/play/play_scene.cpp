@@ -18,6 +18,7 @@
 #include "game/play/play_flows.h"
 #include "game/play/star_group.h"
 #include "game/popups/notification_popup.h"
+#include "game/popups/popup_play_flows.h"
 #include "game/services/ad_manager.h"
 #include "game/services/ad_services.h"
 #include "game/sound/music_manager.h"
@@ -188,20 +189,6 @@ Object& BuildWorldSide(bv::World& w) {
   return dim;
 }
 
-void WireStandInResult(Object& screen, const std::shared_ptr<StandInPlayFlows>& flows, bv::World& w) {
-  Object* panel = screen.find("Result");
-  if (!panel) return;
-  flows->resultPanel = panel;
-  AddView(w, panel, "PopupShow");
-  flows->resultTitle = Find<ui::Text>(screen, "Result/Panel/Ribbon/Title");
-  flows->resultMessage = Find<ui::Text>(screen, "Result/Panel/Message");
-  flows->resultButtonLabel = Find<ui::Text>(screen, "Result/Panel/BtnGo/Label");
-  const char* stars[] = {"Result/Panel/Stars/Star1", "Result/Panel/Stars/Star2", "Result/Panel/Stars/Star3"};
-  for (int i = 0; i < 3; ++i) flows->resultStars[i] = Find<ui::Image>(screen, stars[i]);
-  flows->resultButton = AddButton(w, screen.find("Result/Panel/BtnGo"));
-  StandInPlayFlows::BindResultButton(flows);
-}
-
 }  // namespace
 
 GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) {
@@ -223,9 +210,10 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
   auto& gpm = s.addComponent<GamePlayManager>();
   gpm.isSceneController = true;
   if (!flows) {
-    auto standIn = std::make_shared<StandInPlayFlows>();
-    if (hasLayout) WireStandInResult(s, standIn, w);
-    flows = standIn;
+    if (hasLayout)
+      flows = BuildPlayPopups(w, s);
+    else
+      flows = std::make_shared<StandInPlayFlows>();
   }
   gpm.flows = flows;
 

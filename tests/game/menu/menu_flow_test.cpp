@@ -11,6 +11,7 @@
 #include "game/menu/level_popup.h"
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
+#include "game/popups/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/jump_skip_button_checker.h"
@@ -51,11 +52,12 @@ TEST(MenuFlow, FirstLaunchThroughLevelOneIntoLevelTwoThenARestart) {
     ASSERT_TRUE(result.won) << result.Line();
     EXPECT_EQ(Config::currLevel, 2);
 
-    bv::Object* screen = &GamePlayManager::instance->object();
-    BBUIButton* next = ButtonAt(screen, "Result/Panel/BtnGo");
+    ASSERT_TRUE(rig.RunUntil([] { return WinPopup2::instance != nullptr; }, 3));
+    BBUIButton* next = WinPopup2::instance->btnNextLevel.get();
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(rig.RunUntil([&] { return next->object().activeInHierarchy() && next->Interactable(); }, 3));
     rig.Seconds(0.5);
+    rig.Click(WinPopup2::instance->claimStarsButton.get());  // the player takes the stars
     rig.Click(next);
     ASSERT_TRUE(rig.RunUntil([] { return MenuManager::instance != nullptr; }, 1));
     // Straight on: the level list opens by itself.
@@ -89,6 +91,7 @@ TEST(MenuFlow, FirstLaunchThroughLevelOneIntoLevelTwoThenARestart) {
     coins = Config::currCoin;
     stars = Config::GetCountStars();
     starMap = Config::currDic_LevelStars;
+    EXPECT_GT(stars, 0) << "the won level 1 recorded its stars";
   }
   {
     MenuRig rig(MenuRigOptions::At(dir));

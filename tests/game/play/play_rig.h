@@ -45,10 +45,15 @@ class RecordingFlows : public PlayFlows {
   }
   void OpenShopPopup(GamePlayManager&) override { Note("coin shop"); }
   void OpenRatePopup() override { Note("rate"); }
-  void TargetLevel(int level) override { Note("target " + std::to_string(level)); }
-  void ShowRewardedAd(std::function<void()> onReward) override {
+  void TargetLevel(int level, std::function<void(bool)> onDone) override {
+    Note("target " + std::to_string(level));
+    if (onDone) onDone(true);
+  }
+  void ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
+                      std::weak_ptr<const void>) override {
     Note("rewarded ad");
     if (grantReward && onReward) onReward();
+    if (!grantReward && onNotRewarded) onNotRewarded();
   }
   bool IsShopOrSpinOpen() const override { return shopOrSpinOpen; }
 

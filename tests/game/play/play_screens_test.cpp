@@ -1,7 +1,6 @@
 // Frames of the play scene for review, written to the build folder (play_*.png): a level in
 // play at three window shapes, each tutorial step, the opening, the idle hint and the
-// stand-in result panel. The test checks they were drawn at
-// the window's size.
+// win popup over the board. The test checks they were drawn at the window's size.
 
 #include <gtest/gtest.h>
 
@@ -92,7 +91,7 @@ TEST(PlayScreens, OpeningIdleHintAndResult) {
   ASSERT_TRUE(rig.Play().handGuild);
   Shot(rig, "play_idle_hint.png", {540, 960});
   rig.Play().SetGameWin();
-  rig.Seconds(0.6);
+  rig.Seconds(1.6);
   Shot(rig, "play_result.png", {540, 960});
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// Binding a popup's layout to its controller by object name: the animated views and
+// buttons are added here with the game's presets, so layouts stay plain trees. A name
+// that finds nothing logs one line naming the layout and leaves the reference empty; the
+// controllers treat every reference as optional.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_ref.h"
+#include "game/ui/bb_ui_button.h"
+#include "game/ui/bb_ui_view.h"
+#include "game/ui/object_link.h"
+
+namespace brightvale::popup_parts {
+
+bv::Object* FindObject(bv::Object& root, const char* path);
+
+template <class T>
+T* Find(bv::Object& root, const char* path) {
+  bv::Object* o = FindObject(root, path);
+  T* c = o ? o->getComponent<T>() : nullptr;
+  if (o && !c) bv::log::warn(root.name(), ": '", path, "' lacks its component");
+  return c;
+}
+
+// An animated view with show and hide presets (either may be null: no animation that way).
+BBUIView* AddView(bv::World& w, bv::Object* o, const char* showPreset, const char* hidePreset);
+BBUIView* AddView(bv::World& w, bv::Object& root, const char* path, const char* showPreset,
+                  const char* hidePreset);
+// A punch-scaling button whose completed click runs `action` while `owner` lives.
+BBUIButton* AddButton(bv::World& w, bv::Object& root, const char* path, std::weak_ptr<const void> owner,
+                      std::function<void()> action);
+
+// Shows or hides an element through its own animated view when it has one, else at once.
+void Show(bv::Object* o);
+void Hide(bv::Object* o);
+// Activated or deactivated at once, with no animation.
+void SetShown(const ObjectLink& o, bool on);
+
+template <class T>
+bv::Object* ObjectOf(const bv::ui::Ref<T>& ref) {
+  return ref ? &ref->object() : nullptr;
+}
+
+}  // namespace brightvale::popup_parts
