@@ -152,7 +152,7 @@ void WinPopup2::Slider_UpdateValue(float v) {
       r->setAnchoredPosition({0, r->anchoredPosition().y});
     }
   SetText(txtMultiplier, "CLAIM x" + std::to_string(xReward));
-  SetText(ClaimedRewardText, "You have claimed the reward!");
+  // The invitation stays up while the gauge swings: nothing has been claimed yet.
 }
 
 void WinPopup2::StopGauge() {

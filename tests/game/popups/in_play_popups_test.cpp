@@ -387,6 +387,7 @@ TEST(PopupWin, StarsCoinsAndLabelsPerStarCount) {
     EXPECT_TRUE(Shown(win.claimStarsButton));
     EXPECT_FALSE(Shown(win.btnClaim));
     EXPECT_TRUE(win.GaugeRunning());
+    EXPECT_EQ(TextOf(win.ClaimedRewardText), "CLAIM YOUR\nREWARDS!") << "nothing is claimed while it swings";
     EXPECT_EQ(Config::currLevel, 6) << "progress does not wait for a claim";
     // The stars are recorded without any advertisement, once.
     Config::SetChestCountStar(14);
