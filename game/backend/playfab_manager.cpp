@@ -1,0 +1,592 @@
+#include "game/backend/playfab_manager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/config/config.h"
+#include "game/config/player_state.h"
+
+namespace brightvale {
+namespace {
+
+constexpr const char* kUpdated = "<color=$FFFFFF>(Playfab) User Data Updated</color>";
+constexpr const char* kTitleKeys[] = {"Tiers", "TierBlockers", "TierAchievements", "GameVersionChecker",
+                                      "GameVersionCheckerOld"};
+constexpr const char* kPlayerDetails = "playerDetails";
+constexpr double kFirstRetrySeconds = 2.0;
+constexpr double kMaxRetrySeconds = 60.0;
+constexpr double kFirstLoginRetrySeconds = 5.0;
+constexpr double kMaxLoginRetrySeconds = 120.0;
+
+int clampLevel(int level) {
+  const int clamped = std::clamp(level, 1, Config::MAX_LEVEL + 1);
+  if (clamped != level)
+    bv::log::warn("(Playfab) level balance ", level, " is outside 1..", Config::MAX_LEVEL + 1, "; using ",
+                  clamped);
+  return clamped;
+}
+
+void refused(const char* key, const std::string& why) {
+  bv::log::warn("(Playfab) title data '", key, "' refused: it ", why, "; the values in force stay");
+}
+
+double grow(double delay, double first, double max) { return delay <= 0 ? first : std::min(delay * 2, max); }
+
+}  // namespace
+
+// --- PlayfabInitializer
+
+void PlayfabInitializer::SetUp(std::unique_ptr<Backend> backend, std::string deviceId) {
+  backend_ = std::move(backend);
+  deviceId_ = std::move(deviceId);
+}
+
+void PlayfabInitializer::Login() {
+  if (!backend_ || loginRunning_) return;
+  loginRunning_ = true;
+  loginStarted_ = true;
+  backend_->LoginWithCustomID(deviceId_, true, [this](const BackendResult<LoginInfo>& r) {
+    loginRunning_ = false;
+    if (!r.ok()) {
+      OnError(r.error);
+      OnLoginFailure();
+      return;
+    }
+    bv::log::info("<color=Green>(Playfab) Succesfull Login!</color>");
+    OnLoginSuccess(*r.value);
+  });
+}
+
+void PlayfabInitializer::OnError(const BackendError& error) {
+  std::string message = error.errorMessage.empty() ? error.error : error.errorMessage;
+  bv::log::warn("<color=Red>(Playfab) Error : </color> ", message);
+}
+
+// --- PlayfabManager: wiring and frame
+
+std::unique_ptr<bv::Component> PlayfabManager::clone() const {
+  bv::log::error("PlayfabManager cannot be copied; the copy lacks it");
+  return nullptr;
+}
+
+void PlayfabManager::SetUp(std::unique_ptr<Backend> backend, std::string deviceId,
+                           const StringMap& bundledTitleData) {
+  PlayfabInitializer::SetUp(std::move(backend), std::move(deviceId));
+  // The accepted versions come only from an answer: with none the update prompt opens.
+  StringMap defaults = bundledTitleData;
+  defaults.erase("GameVersionChecker");
+  defaults.erase("GameVersionCheckerOld");
+  ApplyTitleData(defaults);
+  readStoredCoinsAhead();
+  PlayerStateServices services = attachedPlayerState();
+  if (services.backend != this) {
+    previousBackend_ = services.backend;
+    services.backend = this;
+    attachPlayerState(services);
+  }
+}
+
+void PlayfabManager::readStoredCoinsAhead() {
+  const bv::PrefStore* store = attachedPlayerState().store;
+  const std::optional<int64_t> v = store ? store->getInt(kCoinsAheadKey) : std::nullopt;
+  storedCoinsAhead_ = v ? static_cast<int>(*v) : 0;
+  // Changes of the last run may not have reached the backend: the local value decides.
+  if (storedCoinsAhead_ == 1) coinUncertain_ = true;
+}
+
+void PlayfabManager::Awake() {
+  if (Instance && Instance != this) bv::log::warn("(Playfab) a second PlayfabManager replaces the first");
+  Instance = this;
+}
+
+void PlayfabManager::Start() { Login(); }
+
+void PlayfabManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  PlayerStateServices services = attachedPlayerState();
+  if (services.backend == this) {
+    services.backend = previousBackend_;
+    attachPlayerState(services);
+  }
+}
+
+double PlayfabManager::now() const { return world().clock().unscaledTime(); }
+
+void PlayfabManager::later(std::function<void()> job) { deferred_.push_back(std::move(job)); }
+
+void PlayfabManager::Update() {
+  if (backend_) backend_->Pump();
+  std::vector<std::function<void()>> jobs = std::exchange(deferred_, {});
+  for (auto& job : jobs) job();
+  const double t = now();
+  // A session the backend ended for good (a second refusal after logging in again) is
+  // a failed login too: tried again later.
+  if (loginStarted_ && !loginRunning_ && !loginFailed_ && !IsClientLoggedIn()) OnLoginFailure();
+  if (loginFailed_ && !loginRunning_ && t >= loginRetryAt_) {
+    loginFailed_ = false;
+    Login();
+  }
+  if (resyncAt_ >= 0 && t >= resyncAt_) {
+    resyncAt_ = -1;
+    resync();
+  }
+}
+
+void PlayfabManager::scheduleResync() {
+  if (resyncAt_ >= 0) return;  // one wait for every failure of a frame
+  resyncDelay_ = grow(resyncDelay_, kFirstRetrySeconds, kMaxRetrySeconds);
+  resyncAt_ = now() + resyncDelay_;
+}
+
+void PlayfabManager::resync() {
+  if (!IsClientLoggedIn()) return;
+  if (!titleLoaded_) GetTitleData();
+  if ((!coinBase_ || coinUncertain_) && !inUse) GetVirtualCurrencies();
+  if (!isInit || levelUncertain_) GetLevel();
+  if (!starsLoaded_) GetStars();
+  if (!dataLoaded_)
+    GetPlayerData();
+  else if (dataDirty_)
+    writePlayerData(false);
+  pushStars();
+}
+
+// --- login and loads
+
+void PlayfabManager::OnLoginFailure() {
+  // Tried again with a growing wait: otherwise play offline would never sync in this run.
+  loginFailed_ = true;
+  loginDelay_ = grow(loginDelay_, kFirstLoginRetrySeconds, kMaxLoginRetrySeconds);
+  loginRetryAt_ = now() + loginDelay_;
+}
+
+void PlayfabManager::OnLoginSuccess(const LoginInfo& info) {
+  loginDelay_ = 0;
+  if (!info.hasProfile) {
+    bv::log::info("Player profile data is not available.");
+  } else if (!info.countryCode.empty()) {
+    bv::log::info("Player's country: ", info.countryCode);
+    playerCountryCode = info.countryCode;
+  } else {
+    bv::log::info("Country information is not available.");
+  }
+  // The tiers in force (bundled) already place the player until the title data arrives.
+  playerTier = CountryCodes::GetPlayerTier(playfabTiers, playerCountryCode);
+  currentBlockers = playfabBlocker.GetBlockersByTier(playerTier);
+  currentAchievements = playfabAchievements.GetAchievementByTier(playerTier);
+  Init();
+}
+
+void PlayfabManager::Init() {
+  playerId = deviceId_;
+  GetTitleData();
+  GetVirtualCurrencies();
+  GetLevel();
+  GetStars();
+  GetPlayerData();
+}
+
+void PlayfabManager::GetTitleData() {
+  if (!IsClientLoggedIn()) return;
+  backend_->GetTitleData({std::begin(kTitleKeys), std::end(kTitleKeys)},
+                         [this](const BackendResult<StringMap>& r) {
+                           if (!r.ok()) {
+                             OnError(r.error);
+                             scheduleResync();
+                             return;
+                           }
+                           titleLoaded_ = true;
+                           if (r.value->empty()) return;
+                           ApplyTitleData(*r.value);
+                           CheckVersion();
+                           bv::log::info("<color=$FFFFFF>(Playfab) Title Data Received!</color>");
+                         });
+}
+
+void PlayfabManager::ApplyTitleData(const StringMap& data) {
+  auto value = [&](const char* key) -> const std::string* {
+    auto it = data.find(key);
+    return it == data.end() ? nullptr : &it->second;
+  };
+  // Tiers first: the blockers and achievements are chosen with the tier of this answer.
+  if (const std::string* v = value("Tiers")) {
+    PlayfabTiers t;
+    if (std::string why = ReadTiers(*v, t); why.empty())
+      playfabTiers = std::move(t);
+    else
+      refused("Tiers", why);
+  }
+  playerTier = CountryCodes::GetPlayerTier(playfabTiers, playerCountryCode);
+  if (const std::string* v = value("TierBlockers")) {
+    PlayfabTierBlockers b;
+    if (std::string why = ReadTierBlockers(*v, b); why.empty())
+      playfabBlocker = std::move(b);
+    else
+      refused("TierBlockers", why);
+  }
+  currentBlockers = playfabBlocker.GetBlockersByTier(playerTier);
+  if (const std::string* v = value("TierAchievements")) {
+    PlayfabTierAchievements a;
+    if (std::string why = ReadTierAchievements(*v, a); why.empty())
+      playfabAchievements = std::move(a);
+    else
+      refused("TierAchievements", why);
+  }
+  currentAchievements = playfabAchievements.GetAchievementByTier(playerTier);
+  for (auto [key, field] :
+       {std::pair{"GameVersionChecker", &titleGameVersion}, {"GameVersionCheckerOld", &titleOldGameVersion}})
+    if (const std::string* v = value(key))
+      if (std::string why = ReadVersion(*v, *field); !why.empty()) refused(key, why);
+}
+
+void PlayfabManager::CheckVersion() {
+  if (!titleGameVersion.empty() && titleGameVersion == gameVersion) ++isUpdateShow;
+  if (!titleOldGameVersion.empty() && titleOldGameVersion == gameVersion) ++isUpdateShow;
+  const bool openPrompt = isUpdateShow == 0;
+  if (versionCheckHandler)
+    versionCheckHandler(openPrompt);
+  else
+    bv::log::debug("(Playfab) version ", gameVersion, openPrompt ? " is not accepted" : " is accepted");
+}
+
+const PlayfabAchievementsData* PlayfabManager::AchievementAt(size_t index) const {
+  return index < currentAchievements.size() ? &currentAchievements[index] : nullptr;
+}
+
+// --- coins
+
+void PlayfabManager::GetVirtualCurrencies() {
+  if (!IsClientLoggedIn()) return;
+  // A read is only as new as the transfers it could have seen: one that crossed a
+  // transfer (in flight when it went out, or sent since) may predate it.
+  const uint64_t epoch = inUse ? 0 : coinEpoch_;
+  backend_->GetUserInventory([this, epoch](const BackendResult<CurrencyMap>& r) {
+    if (!r.ok()) {
+      OnError(r.error);
+      scheduleResync();
+      return;
+    }
+    auto it = r.value->find("CN");
+    if (it == r.value->end()) {
+      bv::log::warn("(Playfab) the inventory has no \"CN\" balance");
+      return;
+    }
+    playerCoins = it->second;
+    if (epoch != 0 && epoch == coinEpoch_ && !inUse) applyCoinBalance(it->second);
+    bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
+  });
+}
+
+void PlayfabManager::applyCoinBalance(int balance) {
+  playerCoins = balance;
+  resyncDelay_ = 0;
+  if (coinUncertain_) {
+    // Whether the failed transfer counted or not, the local value is what the backend lacks.
+    coinUnsent_ = int64_t{Config::GetCoin()} - balance;
+    coinUncertain_ = false;
+  } else {
+    const int64_t next = std::clamp<int64_t>(int64_t{balance} + coinUnsent_, 0, INT_MAX);
+    coinUnsent_ = next - balance;  // a balance below zero is lifted back by the next transfer
+    Config::SetCoin(static_cast<int>(next), true);
+  }
+  coinBase_ = balance;
+  markCoinsAhead();
+  sendCoins();
+}
+
+void PlayfabManager::AddCoins(int amount) {
+  if (amount <= 0) return;
+  coinUnsent_ += amount;
+  markCoinsAhead();
+  sendCoins();
+}
+
+void PlayfabManager::SubstractCoins(int amount) {
+  if (amount <= 0) return;
+  coinUnsent_ -= amount;
+  markCoinsAhead();
+  sendCoins();
+}
+
+void PlayfabManager::sendCoins() {
+  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0) return;
+  const int d = static_cast<int>(std::clamp<int64_t>(coinUnsent_, -INT_MAX, INT_MAX));
+  coinUnsent_ -= d;
+  inUse = true;
+  ++coinEpoch_;
+  auto done = [this](const BackendResult<int>& r) {
+    inUse = false;
+    if (!r.ok()) {
+      coinUncertain_ = true;
+      OnError(r.error);
+      markCoinsAhead();
+      scheduleResync();
+      return;
+    }
+    bv::log::info(kUpdated);
+    coinBase_ = *r.value;
+    playerCoins = *r.value;
+    markCoinsAhead();
+    GetVirtualCurrencies();
+  };
+  if (d > 0)
+    backend_->AddUserVirtualCurrency("CN", d, std::move(done));
+  else
+    backend_->SubtractUserVirtualCurrency("CN", -d, std::move(done));
+}
+
+void PlayfabManager::markCoinsAhead() {
+  const int ahead = (coinUncertain_ || coinUnsent_ != 0 || inUse) ? 1 : 0;
+  if (ahead == storedCoinsAhead_) return;
+  bv::PrefStore* store = attachedPlayerState().store;
+  if (store && store->setInt(kCoinsAheadKey, ahead)) storedCoinsAhead_ = ahead;
+}
+
+// --- level
+
+void PlayfabManager::GetLevel() {
+  if (!IsClientLoggedIn()) return;
+  backend_->GetUserInventory([this](const BackendResult<CurrencyMap>& r) {
+    if (!r.ok()) {
+      OnError(r.error);
+      scheduleResync();
+      return;
+    }
+    auto it = r.value->find("LV");
+    if (it == r.value->end()) {
+      bv::log::warn("(Playfab) the inventory has no \"LV\" balance");
+      return;
+    }
+    applyLevelBalance(it->second);
+    bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Level!</color>");
+  });
+}
+
+void PlayfabManager::applyLevelBalance(int balance) {
+  const int level = clampLevel(balance);
+  playerLevel = level;
+  if (!isInit) {
+    Config::SetCurrLevel(level, true);
+    // Levels won in this run before the first read stay won.
+    if (levelWantedSure_ > level) Config::SetCurrLevel(levelWantedSure_, false);
+    isInit = true;
+  } else {
+    Config::SetCurrLevel(level, false);
+  }
+  if (!levelInFlight_) levelUncertain_ = false;
+  OnLevelRead();
+  pushLevel();
+}
+
+void PlayfabManager::TargetLevel(int targetLevel) { TargetLevel(targetLevel, nullptr); }
+
+void PlayfabManager::TargetLevel(int targetLevel, std::function<void(bool accepted)> accepted) {
+  const int target = std::clamp(targetLevel, 1, Config::MAX_LEVEL + 1);
+  if (!accepted) {
+    levelWantedSure_ = std::max(levelWantedSure_, target);
+  } else if (!IsClientLoggedIn()) {
+    later([accepted = std::move(accepted)] { accepted(false); });
+    return;
+  } else {
+    levelWaiters_.push_back({target, std::move(accepted)});
+  }
+  recomputeLevelWanted();
+  pushLevel();
+}
+
+void PlayfabManager::recomputeLevelWanted() {
+  levelWanted_ = levelWantedSure_;
+  for (const LevelWaiter& w : levelWaiters_) levelWanted_ = std::max(levelWanted_, w.target);
+}
+
+void PlayfabManager::settleLevelWaiters(bool ok, std::vector<LevelWaiter>& batch) {
+  for (LevelWaiter& w : batch) later([ok, cb = std::move(w.accepted)] { cb(ok); });
+  batch.clear();
+}
+
+void PlayfabManager::pushLevel() {
+  if (!IsClientLoggedIn() || !isInit || levelInFlight_ || levelUncertain_) return;
+  const int d = levelWanted_ - playerLevel;
+  if (d <= 0) {
+    settleLevelWaiters(true, levelWaiters_);
+    return;
+  }
+  levelInFlight_ = true;
+  auto batch = std::make_shared<std::vector<LevelWaiter>>(std::exchange(levelWaiters_, {}));
+  backend_->AddUserVirtualCurrency("LV", d, [this, batch](const BackendResult<int>& r) {
+    levelInFlight_ = false;
+    if (!r.ok()) {
+      levelUncertain_ = true;
+      OnError(r.error);
+      settleLevelWaiters(false, *batch);
+      recomputeLevelWanted();  // a refused skip is not tried again
+      scheduleResync();
+      return;
+    }
+    bv::log::info(kUpdated);
+    playerLevel = clampLevel(*r.value);
+    Config::SetCurrLevel(playerLevel, false);
+    settleLevelWaiters(true, *batch);
+    GetLevel();
+  });
+  bv::log::info("Level Up!");
+}
+
+// --- stars
+
+void PlayfabManager::GetStars() {
+  if (!IsClientLoggedIn()) return;
+  backend_->GetUserInventory([this](const BackendResult<CurrencyMap>& r) {
+    if (!r.ok()) {
+      OnError(r.error);
+      scheduleResync();
+      return;
+    }
+    auto it = r.value->find("SR");
+    if (it == r.value->end()) {
+      bv::log::warn("(Playfab) the inventory has no \"SR\" balance");
+      return;
+    }
+    playerStars = std::max(it->second, 0);
+    starsLoaded_ = true;
+    Config::SetStars(playerStars);
+    bv::log::info("Current Player Stars: ", playerStars);
+    bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Stars!</color>");
+    pushStars();  // results recorded before the login
+  });
+}
+
+void PlayfabManager::AddStars(int starsAmount) {
+  if (starsAmount <= 0) return;
+  starsUnsent_ += starsAmount;
+  pushStars();
+}
+
+void PlayfabManager::pushStars() {
+  if (!IsClientLoggedIn() || starsInFlight_ || starsUnsent_ <= 0) return;
+  const int amount = static_cast<int>(std::min<int64_t>(starsUnsent_, INT_MAX));
+  starsUnsent_ -= amount;
+  sendStars(amount);
+}
+
+void PlayfabManager::sendStars(int amount) {
+  starsInFlight_ = true;
+  backend_->AddUserVirtualCurrency("SR", amount, [this, amount](const BackendResult<int>& r) {
+    starsInFlight_ = false;
+    if (!r.ok()) {
+      OnError(r.error);
+      // It may have counted; UpdateStars keeps the balance at least the best results.
+      bv::log::warn("(Playfab) ", amount, " stars not confirmed; not sent again");
+      pushStars();
+      return;
+    }
+    bv::log::info(kUpdated);
+    playerStars = std::max(*r.value, 0);
+    GetStars();
+    pushStars();
+  });
+}
+
+void PlayfabManager::UpdateStars() {
+  if (!IsClientLoggedIn() || inUse || !starsLoaded_ || starsInFlight_) return;
+  const int total = Config::GetCountStars();
+  if (playerStars < total) sendStars(total - playerStars);
+}
+
+// --- help-item record
+
+void PlayfabManager::GetPlayerData() {
+  if (!IsClientLoggedIn()) return;
+  backend_->GetUserData({kPlayerDetails}, [this](const BackendResult<StringMap>& r) {
+    if (!r.ok()) {
+      OnError(r.error);
+      scheduleResync();
+      return;
+    }
+    bv::log::info("Data Received");
+    dataLoaded_ = true;
+    auto it = r.value->find(kPlayerDetails);
+    if (it == r.value->end()) {
+      SendPlayerDataInit();
+      return;
+    }
+    PlayfabPlayerDetails d;
+    if (std::string why = ReadPlayerDetails(it->second, d); !why.empty()) {
+      bv::log::warn("(Playfab) player data 'playerDetails' refused: it ", why, "; sending ours");
+      writePlayerData(false);
+      return;
+    }
+    if (dataWrites_ > 0) return;  // a newer record is on its way
+    if (dataDirty_) {
+      writePlayerData(false);  // ours changed while the backend was away
+      return;
+    }
+    playerDetails = d;
+    // Straight into the store: Config's setter would push the record back.
+    if (bv::PrefStore* store = attachedPlayerState().store) {
+      store->setInt("UNDO", d.currentUndoCount);
+      store->setInt("SHUFFLE", d.currentShuffleCount);
+      store->setInt("SUGGEST", d.currentHintCount);
+      store->setInt("SKIP", d.currentSkipLevelCount);
+    }
+  });
+}
+
+void PlayfabManager::UpdatePlayerData() { writePlayerData(false); }
+
+void PlayfabManager::SendPlayerDataInit() { writePlayerData(true); }
+
+void PlayfabManager::writePlayerData(bool init) {
+  using HT = Config::ITEMHELP_TYPE;
+  playerDetails.currentUndoCount = Config::GetCount_ItemHelp(HT::UNDO);
+  playerDetails.currentHintCount = Config::GetCount_ItemHelp(HT::SUGGEST);
+  playerDetails.currentShuffleCount = Config::GetCount_ItemHelp(HT::SHUFFLE);
+  playerDetails.currentSkipLevelCount = Config::GetCount_ItemHelp(HT::SKIP);
+  if (init) {
+    playerDetails.allTimeUndoCount = playerDetails.currentUndoCount;
+    playerDetails.allTimeHintCount = playerDetails.currentHintCount;
+    playerDetails.allTimeShuffleCount = playerDetails.currentShuffleCount;
+    playerDetails.allTimeSkipLevelCount = playerDetails.currentSkipLevelCount;
+  }
+  if (!IsClientLoggedIn()) {
+    dataDirty_ = true;
+    return;
+  }
+  dataDirty_ = false;
+  ++dataWrites_;
+  backend_->UpdateUserData({{kPlayerDetails, playerDetails.ToJson()}}, [this](const BackendResult<Done>& r) {
+    --dataWrites_;
+    if (!r.ok()) {
+      OnError(r.error);
+      dataDirty_ = true;
+      scheduleResync();
+      return;
+    }
+    bv::log::info("Success,Refreshing Player Data!");
+    GetPlayerData();
+  });
+}
+
+void PlayfabManager::AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) {
+  if (amount <= 0) return;
+  int* counter = nullptr;
+  switch (type) {
+    case Config::ITEMHELP_TYPE::UNDO:
+      counter = &playerDetails.allTimeUndoCount;
+      break;
+    case Config::ITEMHELP_TYPE::SUGGEST:
+      counter = &playerDetails.allTimeHintCount;
+      break;
+    case Config::ITEMHELP_TYPE::SHUFFLE:
+      counter = &playerDetails.allTimeShuffleCount;
+      break;
+    case Config::ITEMHELP_TYPE::SKIP:
+      counter = &playerDetails.allTimeSkipLevelCount;
+      break;
+  }
+  if (counter) *counter = amount > INT_MAX - *counter ? INT_MAX : *counter + amount;
+}
+
+}  // namespace brightvale

@@ -1,0 +1,201 @@
+#pragma once
+// The backend profile and remote configuration: logs the device in, reads the title
+// data (tiers, star blockers, achievements, accepted versions), mirrors coins ("CN"),
+// level ("LV") and stars ("SR") with the player state, and keeps the help-item record
+// "playerDetails" in the player data. One long-lived component, PlayfabManager::Instance.
+//
+// Coins. The backend is the authority, but a local change is never lost or counted
+// twice, whatever the network does. The manager keeps
+//   unsent    local changes not yet sent (a coalesced sum),
+//   in flight the one transfer waiting for its answer (inUse),
+//   uncertain a transfer failed without telling whether the backend applied it.
+// A local change adds to unsent; a transfer sends all of unsent at once, when logged in,
+// after a first balance read, with nothing in flight and nothing uncertain. A balance
+// read with nothing in flight sets local := balance + unsent (the authority plus what it
+// has not seen yet). After a failed transfer the local value is the truth: the next read
+// sets unsent := local - balance, which covers the transfer whether it was applied or not.
+// A read that crosses a transfer (in flight when the read went out, or sent before its
+// answer came) is ignored for coins: it may predate the transfer. Only the coin answer
+// clears inUse. "Local coins are ahead" is kept in the player store, so a change made
+// just before the program ends is sent in the next run instead of being overwritten.
+//
+// Level. Targets are remembered (the highest); one transfer at a time sends what the last
+// read "LV" lacks, never before the first read (a level unknown as 0 would add the whole
+// target). Backend levels are clamped to 1..MAX_LEVEL+1. The first read forces the local
+// level (raised again to a target of this run that is higher); later reads only raise it.
+// Stars. Results waiting to be sent are summed and sent one transfer at a time; a failed
+// transfer's stars are dropped (they may have counted), UpdateStars keeps "SR" at least
+// the sum of best results.
+// Offline. A failed login is tried again with a growing wait, and loads that failed are
+// asked again, so play offline syncs once the backend is back.
+// Title data. Each value is checked (title_records.h); a refused value is logged and the
+// value in force (the bundled one, or an earlier answer) stays.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "game/backend/backend.h"
+#include "game/backend/title_records.h"
+#include "game/config/player_backend.h"
+
+namespace brightvale {
+
+// The login and the error handler every request shares.
+class PlayfabInitializer : public bv::Component {
+ public:
+  // The device's unique identifier: the custom id of the login.
+  const std::string& DeviceId() const { return deviceId_; }
+  Backend* GetBackend() const { return backend_.get(); }
+  bool IsClientLoggedIn() const { return backend_ && backend_->IsClientLoggedIn(); }
+
+ protected:
+  void SetUp(std::unique_ptr<Backend> backend, std::string deviceId);
+  void Login();
+  void OnError(const BackendError& error);
+  virtual void OnLoginSuccess(const LoginInfo& info) = 0;
+  virtual void OnLoginFailure() {}
+
+  std::unique_ptr<Backend> backend_;
+  std::string deviceId_;
+  bool loginRunning_ = false;
+  bool loginStarted_ = false;
+};
+
+class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
+ public:
+  static inline PlayfabManager* Instance = nullptr;
+
+  std::string playerId;
+  std::string playerCountryCode;
+  PlayerCountryTier playerTier = PlayerCountryTier::None;
+  int playerCoins = 0;
+  int playerLevel = 0;
+  int playerStars = 0;
+  PlayfabPlayerDetails playerDetails;
+  std::vector<PlayfabBlocker> currentBlockers;
+  PlayfabTierBlockers playfabBlocker;
+  std::vector<PlayfabAchievementsData> currentAchievements;
+  PlayfabTierAchievements playfabAchievements;
+  std::string titleGameVersion;
+  std::string titleOldGameVersion;
+  PlayfabTiers playfabTiers;
+  bool inUse = false;
+  int isUpdateShow = 0;
+  bool isInit = false;
+
+  // This build's version string, compared with the accepted versions.
+  std::string gameVersion;
+  // The version check's outcome: true asks the update prompt to open, false removes the
+  // checker for this run. Unset: logged only.
+  std::function<void(bool openPrompt)> versionCheckHandler;
+  // Raised after every level read (the menu refreshes its level text).
+  bv::Event<> OnLevelRead;
+
+  // Wiring, once, before the first frame (InstallBackend does it). The bundled title
+  // data is in force until the backend's arrives.
+  void SetUp(std::unique_ptr<Backend> backend, std::string deviceId, const StringMap& bundledTitleData);
+
+  void Init();
+  void GetTitleData();
+  void GetVirtualCurrencies();
+  void GetLevel();
+  void GetStars();
+  void GetPlayerData();
+  void AddCoins(int amount) override;
+  void SubstractCoins(int amount) override;
+  void TargetLevel(int targetLevel);
+  // As above; `accepted` runs in a later frame: true once the backend holds the level,
+  // false when it could not be sent.
+  void TargetLevel(int targetLevel, std::function<void(bool accepted)> accepted);
+  void AddStars(int starsAmount) override;
+  void UpdateStars();
+  void UpdatePlayerData() override;
+  void AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) override;
+  void SendPlayerDataInit();
+  void CheckVersion();
+
+  // The achievement at `index` of the player's tier; null out of range (or before any
+  // title data): such an achievement stays locked.
+  const PlayfabAchievementsData* AchievementAt(size_t index) const;
+
+  // Applies title data values as an answer would (without the version check); each
+  // refused value is logged and leaves the one in force.
+  void ApplyTitleData(const StringMap& data);
+
+  // State of the coin mirror (tests, diagnostics).
+  int64_t UnsentCoins() const { return coinUnsent_; }
+  bool CoinsUncertain() const { return coinUncertain_; }
+  bool CoinsSettled() const { return coinBase_ && !inUse && !coinUncertain_ && coinUnsent_ == 0; }
+
+  std::unique_ptr<bv::Component> clone() const override;
+
+  static constexpr const char* kCoinsAheadKey = "backend_coinsAhead";
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnLoginSuccess(const LoginInfo& info) override;
+  void OnLoginFailure() override;
+
+ private:
+  struct LevelWaiter {
+    int target;
+    std::function<void(bool)> accepted;
+  };
+
+  double now() const;
+  void later(std::function<void()> job);
+  void sendCoins();
+  void applyCoinBalance(int balance);
+  void markCoinsAhead();
+  void pushLevel();
+  void applyLevelBalance(int balance);
+  void settleLevelWaiters(bool ok, std::vector<LevelWaiter>& batch);
+  void pushStars();
+  void sendStars(int amount);
+  void writePlayerData(bool init);
+  void scheduleResync();
+  void resync();
+  void recomputeLevelWanted();
+  void readStoredCoinsAhead();
+
+  std::vector<std::function<void()>> deferred_;
+
+  std::optional<int> coinBase_;
+  int64_t coinUnsent_ = 0;
+  uint64_t coinEpoch_ = 1;  // transfers sent so far, plus one (0 marks a crossing read)
+  bool coinUncertain_ = false;
+  int storedCoinsAhead_ = -1;
+
+  int levelWanted_ = 0;
+  int levelWantedSure_ = 0;  // from calls without a callback: kept through failures
+  bool levelInFlight_ = false;
+  bool levelUncertain_ = false;
+  std::vector<LevelWaiter> levelWaiters_;
+
+  int64_t starsUnsent_ = 0;
+  bool starsInFlight_ = false;
+  bool starsLoaded_ = false;
+
+  bool titleLoaded_ = false;
+  bool dataLoaded_ = false;
+  bool dataDirty_ = false;
+  int dataWrites_ = 0;
+
+  bool loginFailed_ = false;
+  double loginRetryAt_ = 0;
+  double loginDelay_ = 0;
+  double resyncAt_ = -1;
+  double resyncDelay_ = 0;
+  PlayerBackend* previousBackend_ = nullptr;
+};
+
+}  // namespace brightvale
