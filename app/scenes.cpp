@@ -32,7 +32,7 @@ void registerScenes(bv::World& world, const AppContext& context) {
   board.level = context.level > 0 ? context.level : std::max(1, Config::currLevel);
   RegisterBoardScene(world, board);
   RegisterPlayScene(world, {context.level});
-  RegisterMenuScenes(world);
+  RegisterMenuScenes(world, {context.assetsDir});
 }
 
 // The preload scene; a level asked for with --level is opened by the loading scene.

@@ -172,6 +172,14 @@ void PlayfabManager::OnLoginSuccess(const LoginInfo& info) {
   } else {
     bv::log::info("Country information is not available.");
   }
+  if (info.newlyCreated) {
+    // A new account starts from this device's progress, not from the title's starting
+    // balances: a player who already got somewhere must not be sent back to level 1.
+    coinUncertain_ = true;  // the first read then sends what the backend lacks
+    Config::GetCurrLevel();
+    levelWantedSure_ = std::max(levelWantedSure_, Config::currLevel);
+    recomputeLevelWanted();
+  }
   // The tiers in force (bundled) already place the player until the title data arrives.
   playerTier = CountryCodes::GetPlayerTier(playfabTiers, playerCountryCode);
   currentBlockers = playfabBlocker.GetBlockersByTier(playerTier);

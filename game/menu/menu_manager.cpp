@@ -11,6 +11,7 @@
 #include "game/play/jump_skip_button_checker.h"
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
+#include "game/backend/playfab_manager.h"
 #include "game/services/ad_manager.h"
 #include "game/services/first_three_minutes.h"
 #include "game/sound/sound_manager.h"
@@ -83,6 +84,7 @@ void Menu_CoinGroup::TouchAddCoin() {
 void MenuManager::OnDestroy() {
   if (instance == this) instance = nullptr;
   if (starsHandler_) Config::OnChangeStars.remove(starsHandler_);
+  if (levelReadHandler_ && PlayfabManager::Instance) PlayfabManager::Instance->OnLevelRead.remove(levelReadHandler_);
 }
 
 void MenuManager::Start() {
@@ -105,8 +107,12 @@ void MenuManager::Start() {
     JumpSkipButtonChecker::Instance->isUsed = false;
     startCoroutine(AutoContinue());
   }
-  // No backend yet: the stored stars stand for its answer.
+  // The stored stars stand for the backend's total until it answers.
   UpdateStars(Config::GetCountStars());
+  if (PlayfabManager* backend = PlayfabManager::Instance) {
+    levelReadHandler_ = backend->OnLevelRead.add([this] { UpdateLevelText(); });
+    backend->GetStars();
+  }
 }
 
 bv::Routine MenuManager::AfterStart() {
@@ -237,7 +243,9 @@ void MenuManager::UpdateStars(int starsAmount) {
   if (levelPopup) levelPopup->UpdateStars(starsAmount);
 }
 
-void MenuManager::UpdatePlayfab() { bv::log::debug("Backend star update: no backend yet"); }
+void MenuManager::UpdatePlayfab() {
+  if (PlayfabManager::Instance) PlayfabManager::Instance->UpdateStars();
+}
 
 // --- building -------------------------------------------------------------------------------
 

@@ -98,6 +98,7 @@ class MenuManager : public bv::Behaviour<MenuManager> {
   bv::Routine AfterStart();
   bv::Routine AutoContinue();
   int starsHandler_ = 0;
+  int levelReadHandler_ = 0;
 };
 
 // The scene "Menu" built into the world now, from screens/menu.json with the level popup

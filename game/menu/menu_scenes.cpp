@@ -6,17 +6,17 @@
 
 namespace brightvale {
 
-void RegisterMenuScenes(bv::World& world) {
-  world.scenes().add("PreLoad", [](bv::World& w) {
-    CreateLongLivedServices(w);
+void RegisterMenuScenes(bv::World& world, const LongLivedOptions& services) {
+  world.scenes().add("PreLoad", [services](bv::World& w) {
+    CreateLongLivedServices(w, services);
     w.createObject("PreLoad").addComponent<PreLoadScenManager>();
   });
-  world.scenes().add("LoadScene", [](bv::World& w) {
-    CreateLongLivedServices(w);  // a run started here (--scene) still has its services
+  world.scenes().add("LoadScene", [services](bv::World& w) {
+    CreateLongLivedServices(w, services);  // a run started here (--scene) still has its services
     BuildLoadScene(w);
   });
-  world.scenes().add("Menu", [](bv::World& w) {
-    CreateLongLivedServices(w);
+  world.scenes().add("Menu", [services](bv::World& w) {
+    CreateLongLivedServices(w, services);
     BuildMenuScene(w);
   });
 }

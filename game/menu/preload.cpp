@@ -5,6 +5,9 @@
 #include "game/popups/notification_popup.h"
 #include "game/popups/shop_open.h"
 #include "game/popups/shop_popup.h"
+#include "game/backend/install_backend.h"
+#include "game/config/player_state.h"
+#include "game/menu/level_select.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ad_services.h"
 #include "game/services/first_three_minutes.h"
@@ -12,13 +15,26 @@
 
 namespace brightvale {
 
-void CreateLongLivedServices(bv::World& w) {
+void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
   if (!SoundManager::instance) CreateSoundManager(w);
   if (!MusicManager::instance) CreateMusicManager(w);
   InstallAdServices(w);
   EnsureNotificationPopup(w);
   if (!MenuManager::firstMinutesFinished)
     MenuManager::firstMinutesFinished = [] { return !FirstThreeMinutes::Instance || FirstThreeMinutes::Instance->isFinished; };
+  if (!PlayfabManager::Instance) {
+    BackendOptions backend;
+    if (const bv::PrefStore* store = attachedPlayerState().store) backend.dataDir = store->file().parent_path();
+    backend.assetsDir = options.assetsDir;
+    InstallBackend(w, backend);
+  }
+  if (!StarBlockers::provider)
+    StarBlockers::provider = [] {
+      std::vector<LevelBlocker> out;
+      if (PlayfabManager::Instance)
+        for (const PlayfabBlocker& b : PlayfabManager::Instance->currentBlockers) out.push_back({b.levelToBlock, b.starNeed});
+      return out;
+    };
   JumpSkipButtonChecker::Ensure(w);
   if (!ShopOpener::open) ShopOpener::open = [](bv::World& world) { OpenShopPopup(world); };
 }

@@ -3,15 +3,21 @@
 // scene, turns the diagnostic log lines off for the run and moves straight on to the
 // loading scene.
 
+#include <filesystem>
+
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 
 namespace brightvale {
 
-// The sound and music players, the advertisement facade, the toasts and the
-// auto-continue flag, each on an object that survives scene loads; those already live
-// are kept. (One place, so the services' own factory can take over.)
-void CreateLongLivedServices(bv::World& world);
+struct LongLivedOptions {
+  std::filesystem::path assetsDir;  // bundled data: the embedded backend's title data
+};
+
+// The sound and music players, the advertisement facade, the toasts, the backend client
+// and the auto-continue flag, each on an object that survives scene loads; those already
+// live are kept.
+void CreateLongLivedServices(bv::World& world, const LongLivedOptions& options = {});
 
 class PreLoadScenManager : public bv::Behaviour<PreLoadScenManager> {
  protected:

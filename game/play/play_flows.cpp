@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/backend/playfab_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/shop_open.h"
 #include "game/services/ad_manager.h"
@@ -22,8 +23,12 @@ void LoadMenuScene(bv::World& world) {
   world.scenes().load("Play");
 }
 
-void AcceptTargetLevel(int level, const std::function<void(bool accepted)>& onDone) {
-  bv::log::debug("Backend target level ", level, ": no backend yet, accepted");
+void RequestTargetLevel(int level, const std::function<void(bool accepted)>& onDone) {
+  if (PlayfabManager::Instance) {
+    PlayfabManager::Instance->TargetLevel(level, onDone);
+    return;
+  }
+  bv::log::debug("Backend target level ", level, ": no backend client in this run, accepted");
   if (level > Config::currLevel) Config::SetCurrLevel(level, true);
   if (onDone) onDone(true);
 }
@@ -49,7 +54,7 @@ void StandInPlayFlows::OpenShopPopup(GamePlayManager& play) {
 void StandInPlayFlows::OpenRatePopup() { bv::log::info("Rating popup: not in the game yet"); }
 
 void StandInPlayFlows::TargetLevel(int level, std::function<void(bool accepted)> onDone) {
-  AcceptTargetLevel(level, onDone);
+  RequestTargetLevel(level, onDone);
 }
 
 void StandInPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,

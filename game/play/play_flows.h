@@ -65,8 +65,9 @@ class StandInPlayFlows : public PlayFlows {
 // current level instead (one line in the log), so leaving never strands the player.
 void LoadMenuScene(bv::World& world);
 
-// The stand-in backend's answer to a level target: accepted at once, the stored current
-// level moved to it as a confirmation from the backend would.
-void AcceptTargetLevel(int level, const std::function<void(bool accepted)>& onDone);
+// Asks the backend to move the player's level to `level`; `onDone` says whether it took.
+// With no backend client in the run the target is accepted at once and the stored current
+// level moved to it, as a confirmation from the backend would.
+void RequestTargetLevel(int level, const std::function<void(bool accepted)>& onDone);
 
 }  // namespace brightvale

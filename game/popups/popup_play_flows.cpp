@@ -85,7 +85,7 @@ void PopupPlayFlows::TargetLevel(int level, std::function<void(bool accepted)> o
   if (targetLevel)
     targetLevel(level, std::move(onDone));
   else
-    AcceptTargetLevel(level, onDone);
+    RequestTargetLevel(level, onDone);
 }
 
 void PopupPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,

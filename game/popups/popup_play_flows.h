@@ -3,7 +3,7 @@
 // help-item purchase, each a screen layout (screens/popup_*.json) instantiated into the
 // play screen, inactive until opened, bound by object name to its controller. The coin
 // shop and the rating popup are still stand-ins; the backend is a stand-in that accepts
-// every level target (AcceptTargetLevel) unless `targetLevel` is given.
+// every level target (RequestTargetLevel) unless `targetLevel` is given.
 
 #include <functional>
 #include <memory>

@@ -90,12 +90,13 @@ TEST_F(CurlTransportTest, EachKindOfEndingIsReportedOnceInPump) {
     int status;
     const char* body;
   };
+  const test::PortReservation down;
   const Case cases[] = {
       {"answer", "/echo", 5.0, HttpError::None, 200, "{\"x\":1}"},
       {"server error keeps status and body", "/fail", 5.0, HttpError::None, 503, "{\"code\":503}"},
       {"cut-off body", "/cut", 5.0, HttpError::Truncated, 200, nullptr},
       {"no answer in time", "/hang", 0.2, HttpError::Timeout, 0, nullptr},
-      {"nobody listening", "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/echo", 5.0,
+      {"nobody listening", down.url() + "/echo", 5.0,
        HttpError::ConnectFailed, 0, nullptr},
   };
   CurlTransport transport;

@@ -85,7 +85,8 @@ TEST_F(CoinMirrorTest, RandomChangesAgainstAFailingServerEndWithTheLocalBalance)
 }
 
 TEST_F(CoinMirrorTest, PlayOfflineThenSyncWhenTheServerComesBack) {
-  const int port = bv::test::closedPort();
+  bv::test::PortReservation down;
+  const int port = down.port();
   PlayfabManager& m = installRest("http://127.0.0.1:" + std::to_string(port));
   runUntil([] { return false; }, 40, 0.25);  // the login and its retries fail
   EXPECT_FALSE(m.IsClientLoggedIn());
@@ -97,6 +98,7 @@ TEST_F(CoinMirrorTest, PlayOfflineThenSyncWhenTheServerComesBack) {
   EXPECT_EQ(Config::GetCoin(), 125);
 
   FakeHostedServer server;
+  down.release();
   ASSERT_FALSE(server.start(port).empty());
   ASSERT_TRUE(runUntil(
       [&] {

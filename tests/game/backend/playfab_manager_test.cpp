@@ -71,6 +71,27 @@ TEST_F(PlayfabManagerTest, EmbeddedBackendIsTheDefaultWithNoConfiguration) {
   EXPECT_EQ(again.playerLevel, 4);
 }
 
+TEST_F(PlayfabManagerTest, ANewAccountStartsFromTheProgressAlreadyOnTheDevice) {
+  // A save that predates its account (an update, or the hosted backend configured later).
+  Config::SetCurrLevel(42, true);
+  Config::SetCoin(500, true);
+  PlayfabManager& m = install();
+  frames(8);
+  EXPECT_TRUE(m.isInit);
+  EXPECT_EQ(Config::currLevel, 42) << "not sent back to the starting level";
+  EXPECT_EQ(Config::GetCoin(), 500);
+  EXPECT_TRUE(m.CoinsSettled());
+  EXPECT_EQ(m.playerCoins, 500) << "the account took the device's coins";
+  EXPECT_EQ(m.playerLevel, 42);
+
+  // From then on the account is the authority again.
+  restart();
+  PlayfabManager& again = install();
+  frames(8);
+  EXPECT_EQ(again.playerCoins, 500);
+  EXPECT_EQ(Config::currLevel, 42);
+}
+
 TEST_F(PlayfabManagerTest, AnswersArriveInLaterFramesNeverInsideTheCall) {
   PlayfabManager& m = installScripted();
   frames(4);

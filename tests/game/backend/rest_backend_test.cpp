@@ -212,7 +212,8 @@ TEST(RestBackend, ARetryWaitsExactlyItsTimeOnTheInjectedClock) {
 }
 
 TEST(RestBackend, ConnectionRefusedIsTriedWithGrowingWaitsThenReported) {
-  Client client("http://127.0.0.1:" + std::to_string(bv::test::closedPort()));
+  bv::test::PortReservation down;
+  Client client(down.url());
   std::optional<BackendResult<LoginInfo>> r;
   std::vector<double> waits;
   client.backend.LoginWithCustomID("device-1", true, [&](const BackendResult<LoginInfo>& x) { r = x; });
