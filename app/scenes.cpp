@@ -8,6 +8,7 @@
 #include "game/menu/menu_scenes.h"
 #include "game/play/board_scene.h"
 #include "game/play/play_scene.h"
+#include "game/prototype/prototype_scene.h"
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -33,6 +34,7 @@ void registerScenes(bv::World& world, const AppContext& context) {
   RegisterBoardScene(world, board);
   RegisterPlayScene(world, {context.level});
   RegisterMenuScenes(world, {context.assetsDir});
+  RegisterPrototypeScene(world);
 }
 
 // The preload scene; a level asked for with --level is opened by the loading scene.

@@ -206,7 +206,11 @@ void MenuManager::SelectLevel(int levelSelect) {
 }
 
 void MenuManager::TouchParty() {
-  if (countHack >= kHackTaps) return;
+  if (countHack >= kHackTaps) {
+    // Testers only: one more tap opens the earlier prototype board, where the build has it.
+    if (Config::isHackMode && world().scenes().has("Prototype")) world().scenes().load("Prototype");
+    return;
+  }
   ++countHack;
   if (countHack == kHackTaps) {
     Config::isHackMode = true;

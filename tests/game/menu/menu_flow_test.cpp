@@ -175,10 +175,15 @@ TEST(MenuFlow, ShopEntriesWaitForTheEndOfTheFirstMinutes) {
   }
 }
 
-TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOn) {
+TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOnAndTheNextOpensThePrototype) {
   for (int taps : {9, 10, 11}) {
     SCOPED_TRACE(taps);
     MenuRig rig;
+    bool prototype = false;
+    rig.world.scenes().add("Prototype", [&](bv::World& w) {
+      prototype = true;
+      w.createObject("Prototype");
+    });
     Config::SetCurrLevel(3, true);
     rig.Load("Menu");
     rig.Seconds(1.2);
@@ -189,8 +194,11 @@ TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOn) {
       rig.Frames(2);
     }
     EXPECT_EQ(Config::isHackMode, taps >= 10);
-    EXPECT_EQ(MenuManager::instance->countHack, std::min(taps, 10));
-    EXPECT_FALSE(PopupOpen());
+    EXPECT_EQ(prototype, taps == 11);
+    if (taps < 11) {
+      EXPECT_EQ(MenuManager::instance->countHack, taps);
+      EXPECT_FALSE(PopupOpen());
+    }
   }
 }
 
