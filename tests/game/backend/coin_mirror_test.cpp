@@ -103,13 +103,12 @@ TEST_F(CoinMirrorTest, PlayOfflineThenSyncWhenTheServerComesBack) {
   ASSERT_TRUE(runUntil(
       [&] {
         return m.IsClientLoggedIn() && m.CoinsSettled() && server.balance("LV") == 3 &&
-               server.balance("SR") == 2;
+               server.balance("SR") == 2 && !server.userData("playerDetails").empty();
       },
       4000, 0.5));
   EXPECT_EQ(server.balance("CN"), 125);
   EXPECT_EQ(Config::GetCoin(), 125);
   EXPECT_EQ(Config::currLevel, 3) << "the first read does not undo a level won offline";
-  EXPECT_FALSE(server.userData("playerDetails").empty());
 
   // The session ends on the server's side: the next transfer logs in again and goes through.
   server.expireTicket();
