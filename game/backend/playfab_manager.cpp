@@ -265,24 +265,30 @@ const PlayfabAchievementsData* PlayfabManager::AchievementAt(size_t index) const
 
 // --- coins
 
-void PlayfabManager::GetVirtualCurrencies() {
-  if (!IsClientLoggedIn()) return;
-  // A read is only as new as the transfers it could have seen: one that crossed a
-  // transfer (in flight when it went out, or sent since) may predate it.
-  const uint64_t epoch = inUse ? 0 : coinEpoch_;
-  backend_->GetUserInventory([this, epoch](const BackendResult<CurrencyMap>& r) {
+void PlayfabManager::readBalance(const char* code, std::function<void(int balance)> use) {
+  backend_->GetUserInventory([this, code, use = std::move(use)](const BackendResult<CurrencyMap>& r) {
     if (!r.ok()) {
       OnError(r.error);
       scheduleResync();
       return;
     }
-    auto it = r.value->find("CN");
+    auto it = r.value->find(code);
     if (it == r.value->end()) {
-      bv::log::warn("(Playfab) the inventory has no \"CN\" balance");
+      bv::log::warn("(Playfab) the inventory has no \"", code, "\" balance");
       return;
     }
-    playerCoins = it->second;
-    if (epoch != 0 && epoch == coinEpoch_ && !inUse) applyCoinBalance(it->second);
+    use(it->second);
+  });
+}
+
+void PlayfabManager::GetVirtualCurrencies() {
+  if (!IsClientLoggedIn()) return;
+  // A read is only as new as the transfers it could have seen: one that crossed a
+  // transfer (in flight when it went out, or sent since) may predate it.
+  const uint64_t epoch = inUse ? 0 : coinEpoch_;
+  readBalance("CN", [this, epoch](int balance) {
+    playerCoins = balance;
+    if (epoch != 0 && epoch == coinEpoch_ && !inUse) applyCoinBalance(balance);
     bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
   });
 }
@@ -356,18 +362,8 @@ void PlayfabManager::markCoinsAhead() {
 
 void PlayfabManager::GetLevel() {
   if (!IsClientLoggedIn()) return;
-  backend_->GetUserInventory([this](const BackendResult<CurrencyMap>& r) {
-    if (!r.ok()) {
-      OnError(r.error);
-      scheduleResync();
-      return;
-    }
-    auto it = r.value->find("LV");
-    if (it == r.value->end()) {
-      bv::log::warn("(Playfab) the inventory has no \"LV\" balance");
-      return;
-    }
-    applyLevelBalance(it->second);
+  readBalance("LV", [this](int balance) {
+    applyLevelBalance(balance);
     bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Level!</color>");
   });
 }
@@ -446,18 +442,8 @@ void PlayfabManager::pushLevel() {
 
 void PlayfabManager::GetStars() {
   if (!IsClientLoggedIn()) return;
-  backend_->GetUserInventory([this](const BackendResult<CurrencyMap>& r) {
-    if (!r.ok()) {
-      OnError(r.error);
-      scheduleResync();
-      return;
-    }
-    auto it = r.value->find("SR");
-    if (it == r.value->end()) {
-      bv::log::warn("(Playfab) the inventory has no \"SR\" balance");
-      return;
-    }
-    playerStars = std::max(it->second, 0);
+  readBalance("SR", [this](int balance) {
+    playerStars = std::max(balance, 0);
     starsLoaded_ = true;
     Config::SetStars(playerStars);
     bv::log::info("Current Player Stars: ", playerStars);

@@ -163,6 +163,8 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void sendStars(int amount);
   void writePlayerData(bool init);
   void scheduleResync();
+  // One currency balance from the inventory; errors and a missing balance are handled here.
+  void readBalance(const char* code, std::function<void(int balance)> use);
   void resync();
   void recomputeLevelWanted();
   void readStoredCoinsAhead();
