@@ -18,6 +18,7 @@
 #include "engine/input/input_recording.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/stepped_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image_io.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     world.system<bv::RenderSystem>().setDevice(window->sharedDevice());
+    // Only a windowed run opens addresses in the browser; headless runs record them.
+    world.system<bv::UrlOpener>().setMode(bv::UrlOpener::Mode::Launch);
     platform = window.get();
   }
   world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);

@@ -9,9 +9,16 @@
 #include "engine/ui/text.h"
 #include "game/menu/level_popup.h"
 #include "game/play/jump_skip_button_checker.h"
+#include "game/popups/chest_popup.h"
+#include "game/popups/consent_popup.h"
+#include "game/popups/rate_open.h"
+#include "game/popups/rate_popup.h"
+#include "game/popups/reward_popup.h"
+#include "game/popups/setting_popup.h"
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
 #include "game/backend/playfab_manager.h"
+#include "game/popups/spin_wheel.h"
 #include "game/services/ad_manager.h"
 #include "game/services/first_three_minutes.h"
 #include "game/sound/sound_manager.h"
@@ -94,7 +101,7 @@ void MenuManager::Start() {
   Bind(btnParty, [this] { TouchParty(); });
   Bind(btnLevel, [this] { TouchLevel(); });
   Bind(btnSpin, [this] { TouchSpin(); });
-  Bind(btnChest, [this] { TouchChest(); });
+  // The chest button's own component answers its taps (StarChestButton).
   Bind(btnPlay, [this] { TouchPlay(); });
   if (adsButton)
     if (auto* b = adsButton->getComponent<BBUIButton>())
@@ -146,6 +153,7 @@ void MenuManager::InitViews() {
                         ShowElement(ObjectOf(btnShop));
                         ShowElement(ObjectOf(btnChest));
                         ShowElement(ObjectOf(btnSpin));
+                        if (starChest) starChest->SetAnimation();
                       })
       .InsertCallback(0.45,
                       [this] {
@@ -169,7 +177,9 @@ void MenuManager::InitViews() {
 }
 
 void MenuManager::TouchSetting() { OpenSettingPopup(); }
-void MenuManager::OpenSettingPopup() { bv::log::info("Settings: coming in a later update"); }
+void MenuManager::OpenSettingPopup() {
+  if (settingPopup) settingPopup->OpenSettingPopup();
+}
 void MenuManager::TouchShop() { OpenShopCoin(); }
 
 void MenuManager::OpenShopCoin() {
@@ -179,8 +189,12 @@ void MenuManager::OpenShopCoin() {
     OpenShopPopup(world());
 }
 
-void MenuManager::TouchSpin() { bv::log::info("Spin wheel: coming in a later update"); }
-void MenuManager::TouchChest() { OpenChestPopup(false); }
+void MenuManager::TouchSpin() {
+  if (spinPopup) spinPopup->OpenSpinPopup();
+}
+void MenuManager::TouchChest() {
+  if (starChest) starChest->TouchChest();
+}
 void MenuManager::TouchLevel() { OpenPopupLevel(); }
 
 void MenuManager::OpenPopupLevel() {
@@ -218,14 +232,24 @@ void MenuManager::TouchParty() {
   }
 }
 
-void MenuManager::OpenRatePopup() { bv::log::info("Rating: coming in a later update"); }
-
-void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool) {
-  Config::gameState = Config::GAME_STATE::WIN;
-  bv::log::info("Rewards (", listDatas.size(), " entries): coming in a later update");
+void MenuManager::OpenRatePopup() {
+  if (ratePopup) ratePopup->OpenRatePopup();
 }
 
-void MenuManager::OpenChestPopup(bool) { bv::log::info("Star chest: coming in a later update"); }
+void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2) {
+  Config::gameState = Config::GAME_STATE::WIN;
+  if (rewardPopup) {
+    rewardPopup->OpenRewardPopup(listDatas, isShowCollectx2);
+    return;
+  }
+  // Without its popup the prize is still the player's.
+  bv::log::error("Menu: no reward popup; ", listDatas.size(), " rewards credited directly");
+  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+}
+
+void MenuManager::OpenChestPopup(bool isFullStar) {
+  if (chestPopup) chestPopup->OpenChestPopup(isFullStar);
+}
 void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
 void MenuManager::OpenAchievementsPopup() { bv::log::info("Achievements: coming in a later update"); }
 void MenuManager::CloseAchievementsPopup() {}
@@ -263,7 +287,15 @@ MenuManager* BuildMenuScene(bv::World& w) {
   screen->addComponent<BBCanvasScaler>();
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
+  // Under the coin shop (the wheel opens it for too few coins); the prize above the wheel.
+  SpinPopup* spin = BuildSpinPopup(w);
+  ChestPopup* chest = BuildChestPopup(w);
+  SettingPopup* setting = BuildSettingPopup(w);
+  RatePopup* rate = BuildRatePopup(w);
+  GDPRPopup* consent = BuildConsentPopup(w);
   ShopPopup2* shopPopup = BuildShopPopup(w);
+  RewardPopup* reward = BuildRewardPopup(w);
+  if (!RateOpener::open) RateOpener::open = [](bv::World& world) { OpenRatePopup(world); };
   return AddConfigured<MenuManager>(&s, [&](MenuManager& m) {
     auto button = [&](const char* path, const char* preset) -> BBUIButton* {
       Object* o = s.find(path);
@@ -303,6 +335,38 @@ MenuManager* BuildMenuScene(bv::World& w) {
     }
     m.levelPopup = levels;
     m.shopPopup = shopPopup;
+    m.settingPopup = setting;
+    m.ratePopup = rate;
+    m.consentPopup = consent;
+    m.spinPopup = spin;
+    m.chestPopup = chest;
+    m.rewardPopup = reward;
+    if (reward) reward->inMenuScene = true;
+    if (setting)
+      setting->openRatePopup = [] {
+        if (MenuManager::instance) MenuManager::instance->OpenRatePopup();
+      };
+    if (spin) {
+      spin->openShopCoin = [] {
+        if (MenuManager::instance) MenuManager::instance->OpenShopCoin();
+      };
+      spin->openRewardPopup = [](const std::vector<ConfigItemShopData>& list, bool x2) {
+        if (MenuManager::instance)
+          MenuManager::instance->OpenRewardPopup(list, x2);
+        else
+          for (const ConfigItemShopData& d : list) Config::BuySucces_ItemShop(d);
+      };
+      spin->closeShopSucces = [] {
+        if (MenuManager::instance) MenuManager::instance->CloseShopSucces();
+      };
+    }
+    if (Object* b = ObjectOf(m.btnChest)) {
+      m.starChest = AddStarChestButton(w, *b, m.btnChest.get());
+      m.starChest->openChest = [](bool full) {
+        if (MenuManager::instance) MenuManager::instance->OpenChestPopup(full);
+      };
+    }
+    if (Object* b = ObjectOf(m.btnSpin)) m.spinButton = AddSpinButton(w, *b);
   });
 }
 

@@ -8,8 +8,9 @@
 // popup opens 1 s after start. Waits that must run while the game is paused are on real
 // time. Ten taps on the hidden party button switch tester mode on for the run.
 //
-// Entries of features still to come (settings, spin wheel, star chest, rewards,
-// achievements, rating, offer walls, star blockers) write one line and change nothing.
+// The settings, spin wheel, star chest, reward and rating popups are built with the scene
+// (BuildMenuScene); entries of features still to come (achievements, offer walls, star
+// blockers) write one line and change nothing.
 
 #include <functional>
 #include <vector>
@@ -29,8 +30,16 @@ namespace brightvale {
 
 class BBUIButton;
 class BBUIView;
+class ChestPopup;
+class GDPRPopup;
 class LevelPopup;
+class RatePopup;
+class RewardPopup;
+class SettingPopup;
 class ShopPopup2;
+class SpinButtonManager;
+class SpinPopup;
+class StarChestButton;
 
 class Menu_CoinGroup : public bv::Behaviour<Menu_CoinGroup> {
  public:
@@ -60,6 +69,14 @@ class MenuManager : public bv::Behaviour<MenuManager> {
   ObjectLink logo, lockGroup, shop, adsButton;
   bv::ui::Ref<ShopPopup2> shopPopup;
   bv::ui::Ref<LevelPopup> levelPopup;
+  bv::ui::Ref<SettingPopup> settingPopup;
+  bv::ui::Ref<RatePopup> ratePopup;
+  bv::ui::Ref<GDPRPopup> consentPopup;
+  bv::ui::Ref<SpinPopup> spinPopup;
+  bv::ui::Ref<RewardPopup> rewardPopup;
+  bv::ui::Ref<ChestPopup> chestPopup;
+  bv::ui::Ref<StarChestButton> starChest;
+  bv::ui::Ref<SpinButtonManager> spinButton;
   int TotalStars = 0;
   int countHack = 0;
 

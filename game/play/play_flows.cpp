@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "game/backend/playfab_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/rate_open.h"
 #include "game/popups/shop_open.h"
 #include "game/services/ad_manager.h"
 
@@ -51,7 +52,12 @@ void StandInPlayFlows::OpenShopPopup(GamePlayManager& play) {
   if (ShopOpener::open) ShopOpener::open(play.world());
 }
 
-void StandInPlayFlows::OpenRatePopup() { bv::log::info("Rating popup: not in the game yet"); }
+void StandInPlayFlows::OpenRatePopup() {
+  if (RateOpener::open && GamePlayManager::instance)
+    RateOpener::open(GamePlayManager::instance->world());
+  else
+    bv::log::info("Rating popup: none in this scene");
+}
 
 void StandInPlayFlows::TargetLevel(int level, std::function<void(bool accepted)> onDone) {
   RequestTargetLevel(level, onDone);

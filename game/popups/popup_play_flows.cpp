@@ -6,6 +6,7 @@
 #include "game/popups/buy_item_popup.h"
 #include "game/popups/lose_popup.h"
 #include "game/popups/pause_popup.h"
+#include "game/popups/rate_popup.h"
 #include "game/popups/skip_level_popup.h"
 #include "game/popups/win_popup.h"
 
@@ -79,7 +80,12 @@ void PopupPlayFlows::OpenShopPopup(GamePlayManager& play) {
   standIn_.OpenShopPopup(play);
 }
 
-void PopupPlayFlows::OpenRatePopup() { standIn_.OpenRatePopup(); }
+void PopupPlayFlows::OpenRatePopup() {
+  if (GamePlayManager::instance)
+    brightvale::OpenRatePopup(GamePlayManager::instance->world());
+  else
+    standIn_.OpenRatePopup();
+}
 
 void PopupPlayFlows::TargetLevel(int level, std::function<void(bool accepted)> onDone) {
   if (targetLevel)

@@ -2,8 +2,8 @@
 // The play scene's flows with the real popups: win, lose and revive, pause, skip and the
 // help-item purchase, each a screen layout (screens/popup_*.json) instantiated into the
 // play screen, inactive until opened, bound by object name to its controller. The coin
-// shop and the rating popup are still stand-ins; the backend is a stand-in that accepts
-// every level target (RequestTargetLevel) unless `targetLevel` is given.
+// shop and the rating popup open through their own hooks; level targets go to the backend
+// client (RequestTargetLevel) unless `targetLevel` is given.
 
 #include <functional>
 #include <memory>

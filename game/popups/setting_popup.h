@@ -1,0 +1,64 @@
+#pragma once
+// The menu's settings popup (SettingPopup): sound and music switches that take effect at
+// once and are stored, and the way to the rating popup (the panel hides first, then the
+// menu opens the rating popup). Contact and social pages open in the system browser.
+// Reveal: 0.01 s panel, 0.4 s close.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_ref.h"
+#include "game/ui/object_link.h"
+
+namespace bv::ui {
+class Image;
+}
+
+namespace brightvale {
+
+class BBUIButton;
+class BBUIView;
+
+class SettingPopup : public bv::Behaviour<SettingPopup> {
+ public:
+  enum class STATE_CLOSEPOPUP { CLOSE = 0, RATE = 1 };
+  static inline SettingPopup* instance = nullptr;
+
+  bv::ui::Ref<BBUIView> popup;
+  bv::ui::Ref<BBUIButton> btnClose, btnRate, btnSound, btnMusic;
+  bv::ui::Ref<bv::ui::Image> icon_Sound, icon_Music;
+  std::string sprite_SoundOn = "Icon/sound", sprite_SoundOff = "Icon/sound_off";
+  std::string sprite_MusicOn = "Icon/music", sprite_MusicOff = "Icon/music_off";
+  std::string contactLink = "https://brightvale.games/contact";
+  std::string followLink = "https://brightvale.games/community";
+  ObjectLink lockGroup;
+  STATE_CLOSEPOPUP stateClosePopup = STATE_CLOSEPOPUP::CLOSE;
+  // The menu's OpenRatePopup.
+  std::function<void()> openRatePopup;
+
+  void OpenSettingPopup();
+  void TouchSound();
+  void TouchMusic();
+  void TouchRate();
+  void TouchClose();
+  void TouchContactus();
+  void TouchFollowUS();
+  void PopupHideView_Finished();
+  void DrawIcons();
+
+ protected:
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+
+ private:
+  void Bind();
+  bool bound_ = false;
+};
+
+SettingPopup* BuildSettingPopup(bv::World& world);
+
+}  // namespace brightvale
