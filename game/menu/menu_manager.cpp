@@ -9,6 +9,8 @@
 #include "engine/ui/text.h"
 #include "game/menu/level_popup.h"
 #include "game/play/jump_skip_button_checker.h"
+#include "game/popups/achievements_popup.h"
+#include "game/popups/blocker_popup.h"
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
 #include "game/backend/playfab_manager.h"
@@ -227,12 +229,15 @@ void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDat
 
 void MenuManager::OpenChestPopup(bool) { bv::log::info("Star chest: coming in a later update"); }
 void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
-void MenuManager::OpenAchievementsPopup() { bv::log::info("Achievements: coming in a later update"); }
-void MenuManager::CloseAchievementsPopup() {}
-
-void MenuManager::OpenBlockerPopup(int requiredStar) {
-  bv::log::info("Star blocker: ", requiredStar, " more stars needed (the message comes in a later update)");
+void MenuManager::OpenAchievementsPopup() {
+  if (AchievementPopup::instance) AchievementPopup::instance->Open();
 }
+
+void MenuManager::CloseAchievementsPopup() {
+  if (AchievementPopup::instance) AchievementPopup::instance->Close();
+}
+
+void MenuManager::OpenBlockerPopup(int requiredStar) { ShowBlockerPopup(world(), requiredStar); }
 
 void MenuManager::CloseShopSucces() { Config::gameState = Config::GAME_STATE::PLAYING; }
 void MenuManager::TouchResetScene() { world().scenes().load("Menu"); }
@@ -264,6 +269,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
   ShopPopup2* shopPopup = BuildShopPopup(w);
+  BuildAchievementPopup(w, s.find("TopBar"));
+  BuildBlockerPopup(w);
   return AddConfigured<MenuManager>(&s, [&](MenuManager& m) {
     auto button = [&](const char* path, const char* preset) -> BBUIButton* {
       Object* o = s.find(path);
