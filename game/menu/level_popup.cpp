@@ -13,6 +13,7 @@
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/blocker_popup.h"
 #include "game/popups/shop_wiring.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -68,12 +69,14 @@ void ItemLevel::ShowInfoLevel() {
 
 void ItemLevel::TouchLevel() {
   LevelPopup* popup = LevelPopup::instance;
-  const int missing = MissingStars(infoLevel.level, StarBlockers::Current(), popup ? popup->TotalStars() : 0);
+  const int have = popup ? popup->TotalStars() : 0;
+  const int missing = MissingStars(infoLevel.level, StarBlockers::Current(), have);
   if (missing > 0) {
     if (MenuManager::instance)
       MenuManager::instance->OpenBlockerPopup(missing);
     else
-      bv::log::info("Level ", infoLevel.level, " needs ", missing, " more stars");
+      ShowBlockerPopup(world(), missing);
+    if (BlockPopup::instance) BlockPopup::instance->SetBlockedLevel(infoLevel.level, have, have + missing);
     return;
   }
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();

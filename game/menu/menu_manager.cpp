@@ -15,6 +15,8 @@
 #include "game/popups/rate_popup.h"
 #include "game/popups/reward_popup.h"
 #include "game/popups/setting_popup.h"
+#include "game/popups/achievements_popup.h"
+#include "game/popups/blocker_popup.h"
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
 #include "game/backend/playfab_manager.h"
@@ -251,12 +253,15 @@ void MenuManager::OpenChestPopup(bool isFullStar) {
   if (chestPopup) chestPopup->OpenChestPopup(isFullStar);
 }
 void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
-void MenuManager::OpenAchievementsPopup() { bv::log::info("Achievements: coming in a later update"); }
-void MenuManager::CloseAchievementsPopup() {}
-
-void MenuManager::OpenBlockerPopup(int requiredStar) {
-  bv::log::info("Star blocker: ", requiredStar, " more stars needed (the message comes in a later update)");
+void MenuManager::OpenAchievementsPopup() {
+  if (AchievementPopup::instance) AchievementPopup::instance->Open();
 }
+
+void MenuManager::CloseAchievementsPopup() {
+  if (AchievementPopup::instance) AchievementPopup::instance->Close();
+}
+
+void MenuManager::OpenBlockerPopup(int requiredStar) { ShowBlockerPopup(world(), requiredStar); }
 
 void MenuManager::CloseShopSucces() { Config::gameState = Config::GAME_STATE::PLAYING; }
 void MenuManager::TouchResetScene() { world().scenes().load("Menu"); }
@@ -296,6 +301,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
   ShopPopup2* shopPopup = BuildShopPopup(w);
   RewardPopup* reward = BuildRewardPopup(w);
   if (!RateOpener::open) RateOpener::open = [](bv::World& world) { OpenRatePopup(world); };
+  BuildAchievementPopup(w, s.find("TopBar"));
+  BuildBlockerPopup(w);
   return AddConfigured<MenuManager>(&s, [&](MenuManager& m) {
     auto button = [&](const char* path, const char* preset) -> BBUIButton* {
       Object* o = s.find(path);

@@ -8,9 +8,8 @@
 // popup opens 1 s after start. Waits that must run while the game is paused are on real
 // time. Ten taps on the hidden party button switch tester mode on for the run.
 //
-// The settings, spin wheel, star chest, reward and rating popups are built with the scene
-// (BuildMenuScene); entries of features still to come (achievements, offer walls, star
-// blockers) write one line and change nothing.
+// The settings, spin wheel, star chest, reward, rating, achievements and star-blocker popups
+// are built with the scene (BuildMenuScene).
 
 #include <functional>
 #include <vector>

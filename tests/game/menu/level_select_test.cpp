@@ -17,6 +17,7 @@
 #include "game/menu/level_popup.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/blocker_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"
@@ -195,6 +196,9 @@ TEST_F(LevelPopupTest, TesterModeOpensEveryLevelAndBlockersHoldBack) {
   EXPECT_TRUE(popup->object().activeSelf());
   EXPECT_FALSE(Config::isSelectLevel);
 
+  ASSERT_NE(BlockPopup::instance, nullptr);
+  EXPECT_TRUE(BlockPopup::instance->object().activeSelf());
+  BlockPopup::instance->Close();  // the message is modal: closed before the next tap
   MenuManager::instance->UpdateStars(40);
   rig.Click(CellButton(20));
   EXPECT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 20; }, 1));
