@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menu/level_popup.h"
+#include "game/offerwall/offerwall_popup.h"
 #include "game/play/jump_skip_button_checker.h"
 #include "game/popups/shop_popup.h"
 #include "game/popups/shop_wiring.h"
@@ -226,7 +227,7 @@ void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDat
 }
 
 void MenuManager::OpenChestPopup(bool) { bv::log::info("Star chest: coming in a later update"); }
-void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
+void MenuManager::OpenOfferwallPopup() { brightvale::OpenOfferwallPopup(world()); }
 void MenuManager::OpenAchievementsPopup() { bv::log::info("Achievements: coming in a later update"); }
 void MenuManager::CloseAchievementsPopup() {}
 
