@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/menu/level_popup.h"
+#include "game/offerwall/offerwall_popup.h"
 #include "game/play/jump_skip_button_checker.h"
 #include "game/popups/chest_popup.h"
 #include "game/popups/consent_popup.h"
@@ -252,7 +253,7 @@ void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDat
 void MenuManager::OpenChestPopup(bool isFullStar) {
   if (chestPopup) chestPopup->OpenChestPopup(isFullStar);
 }
-void MenuManager::OpenOfferwallPopup() { bv::log::info("Offer walls: coming in a later update"); }
+void MenuManager::OpenOfferwallPopup() { brightvale::OpenOfferwallPopup(world()); }
 void MenuManager::OpenAchievementsPopup() {
   if (AchievementPopup::instance) AchievementPopup::instance->Open();
 }
@@ -317,6 +318,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
     m.btnShop = button("Side/ShopEntry/BtnShop", "ZoomIn");
     m.btnChest = button("Side/BtnChest", "ZoomIn");
     m.btnSpin = button("Side/BtnSpin", "ZoomIn");
+    if (BBUIButton* offers = button("Side/BtnOffers", "ZoomIn"))
+      offers->OnPointerClickCallBack_Completed.add([world = &w] { OpenOfferwallPopup(*world); });
     m.btnLevel = button("BtnLevel", "ZoomIn");
     m.btnPlay = button("BtnPlay", "ZoomIn");
     m.btnParty = button("Logo/BtnParty", nullptr);

@@ -8,7 +8,7 @@
 // popup opens 1 s after start. Waits that must run while the game is paused are on real
 // time. Ten taps on the hidden party button switch tester mode on for the run.
 //
-// The settings, spin wheel, star chest, reward, rating, achievements and star-blocker popups
+// The settings, spin wheel, star chest, reward, rating, achievements, star-blocker and offer-wall popups
 // are built with the scene (BuildMenuScene).
 
 #include <functional>

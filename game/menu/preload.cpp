@@ -7,7 +7,9 @@
 #include "game/popups/shop_popup.h"
 #include "game/backend/install_backend.h"
 #include "game/config/player_state.h"
+#include "engine/platform/open_url.h"
 #include "game/menu/level_select.h"
+#include "game/offerwall/offerwall_popup.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ad_services.h"
 #include "game/services/first_three_minutes.h"
@@ -34,6 +36,11 @@ void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
       if (PlayfabManager::Instance)
         for (const PlayfabBlocker& b : PlayfabManager::Instance->currentBlockers) out.push_back({b.levelToBlock, b.starNeed});
       return out;
+    };
+  if (!OfferwallServices::openAddress)
+    OfferwallServices::openAddress = [world = &w](const std::string& url) {
+      const auto r = world->system<bv::UrlOpener>().open(url);
+      return r == bv::UrlOpener::Result::Launched || r == bv::UrlOpener::Result::Recorded;
     };
   JumpSkipButtonChecker::Ensure(w);
   if (!ShopOpener::open) ShopOpener::open = [](bv::World& world) { OpenShopPopup(world); };
