@@ -5,6 +5,8 @@
 #include "game/popups/notification_popup.h"
 #include "game/popups/shop_open.h"
 #include "game/popups/shop_popup.h"
+#include "game/analytics/install_attribution.h"
+#include "game/services/connectivity_install.h"
 #include "game/backend/install_backend.h"
 #include "game/config/player_state.h"
 #include "game/menu/level_select.h"
@@ -27,6 +29,14 @@ void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
     if (const bv::PrefStore* store = attachedPlayerState().store) backend.dataDir = store->file().parent_path();
     backend.assetsDir = options.assetsDir;
     InstallBackend(w, backend);
+  }
+  {
+    AttributionOptions attribution;
+    if (const bv::PrefStore* store = attachedPlayerState().store) attribution.dataDir = store->file().parent_path();
+    InstallAttribution(w, attribution);
+    LiveChecksOptions checks;
+    checks.dataDir = attribution.dataDir;
+    InstallLiveChecks(w, checks);
   }
   if (!StarBlockers::provider)
     StarBlockers::provider = [] {
