@@ -7,6 +7,8 @@
 #include "engine/core/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
+#include "game/analytics/singular_manager.h"
+#include "game/analytics/tenjin_manager.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/text.h"
 #include "game/popups/meta_popup_parts.h"
@@ -224,6 +226,8 @@ void SpinPopup::WatchAds_Finished() {
   pp::SetShown(lockGroup, true);
   isSpin = true;
   bv::trace::emit("spin", {{"slot", std::to_string(indexResult)}});
+  if (TenjinManager::Instance) TenjinManager::Instance->SpinWheel();
+  if (SingularManager::Instance) SingularManager::Instance->SpinWheel();
   if (!spinObj) {
     SpinFinished();
     return;

@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/analytics/singular_manager.h"
+#include "game/analytics/tenjin_manager.h"
 #include "game/config/config.h"
 #include "game/play/jump_skip_button_checker.h"
 #include "game/play/play_flows.h"
@@ -88,7 +90,8 @@ void WinPopup2::ShowWinPopup(int wonLevel, int stars) {
   level = wonLevel;
   countStar = stars < 0 ? 0 : stars > 3 ? 3 : stars;
   if (countStar != stars) bv::log::warn("Win popup: ", stars, " stars is out of range; showing ", countStar);
-  bv::log::info("Level completed: ", level, " (attribution services not in the game yet)");
+  if (TenjinManager::Instance) TenjinManager::Instance->LevelCompleted(level);
+  if (SingularManager::Instance) SingularManager::Instance->LevelCompleted(level);
   if (countStar >= 1) coinValue = kCoinsForStars[countStar];
   xReward = 2;
   SetText(txtClaimStars, "+" + std::to_string(countStar));
