@@ -1,6 +1,5 @@
 #include "game/popups/consent_popup.h"
 
-#include "engine/core/tweens.h"
 #include "game/config/config.h"
 #include "game/popups/meta_popup_parts.h"
 #include "game/popups/popup_parts.h"
@@ -14,31 +13,14 @@ namespace pp = popup_parts;
 void GDPRPopup::Bind() {
   if (bound_) return;
   bound_ = true;
-  bv::Object& root = object();
-  bv::World& w = world();
-  const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) PopupHideView_Finished();
-    });
-  btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
-  btnLike = pp::AddButton(w, root, "Panel/BtnLike", owner, [this] { TouchLike(); });
-  pp::AddView(w, pp::ObjectOf(btnClose), "ZoomIn", nullptr);
-  pp::AddView(w, pp::ObjectOf(btnLike), "ZoomIn", nullptr);
-  lockGroup = pp::FindObject(root, "Lock");
+  pp::BindLikeDialog(
+      *this, {popup, btnClose, btnLike, lockGroup}, [this] { PopupHideView_Finished(); },
+      [this] { TouchClose(); }, [this] { TouchLike(); });
 }
 
 void GDPRPopup::OpenRatePopup() {
   Bind();
-  object().setActive(true);
-  pp::SetShown(lockGroup, false);
-  for (bv::Object* o : {pp::ObjectOf(popup), pp::ObjectOf(btnClose), pp::ObjectOf(btnLike)})
-    if (o) o->setActive(false);
-  bv::tw::sequence(object())
-      .InsertCallback(0.01, [this] { pp::Show(pp::ObjectOf(popup)); })
-      .InsertCallback(0.4, [this] { pp::Show(pp::ObjectOf(btnClose)); })
-      .InsertCallback(0.5, [this] { pp::Show(pp::ObjectOf(btnLike)); });
+  pp::OpenLikeDialog(*this, {popup, btnClose, btnLike, lockGroup});
 }
 
 void GDPRPopup::TouchLike() {
@@ -47,9 +29,7 @@ void GDPRPopup::TouchLike() {
 }
 
 void GDPRPopup::TouchClose() {
-  pp::SetShown(lockGroup, true);
-  pp::Hide(pp::ObjectOf(popup));
-  if (!popup) PopupHideView_Finished();
+  pp::CloseLikeDialog({popup, btnClose, btnLike, lockGroup}, [this] { PopupHideView_Finished(); });
 }
 
 void GDPRPopup::PopupHideView_Finished() { object().setActive(false); }

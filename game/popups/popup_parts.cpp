@@ -1,6 +1,7 @@
 #include "game/popups/popup_parts.h"
 
 #include "engine/core/log.h"
+#include "engine/core/tweens.h"
 #include "engine/ui/anim/preset_loader.h"
 
 namespace brightvale::popup_parts {
@@ -79,6 +80,45 @@ void Hide(bv::Object* o) {
 
 void SetShown(const ObjectLink& o, bool on) {
   if (o) o->setActive(on);
+}
+
+void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden, std::function<void()> close,
+                    std::function<void()> like) {
+  bv::Object& root = self.object();
+  bv::World& w = self.world();
+  const auto owner = self.lifeToken();
+  d.popup = AddView(w, root, "Panel", "PopupShow", "PopupHide");
+  if (d.popup)
+    d.popup->HideBehavior.onCallback_Completed.add([owner, hidden = std::move(hidden)] {
+      if (!owner.expired() && hidden) hidden();
+    });
+  d.btnClose = AddButton(w, root, "Panel/BtnClose", owner, std::move(close));
+  d.btnLike = AddButton(w, root, "Panel/BtnLike", owner, std::move(like));
+  AddView(w, ObjectOf(d.btnClose), "ZoomIn", nullptr);
+  AddView(w, ObjectOf(d.btnLike), "ZoomIn", nullptr);
+  d.lockGroup = FindObject(root, "Lock");
+}
+
+void OpenLikeDialog(bv::Component& self, LikeDialog d) {
+  self.object().setActive(true);
+  SetShown(d.lockGroup, false);
+  bv::Object* panel = ObjectOf(d.popup);
+  bv::Object* close = ObjectOf(d.btnClose);
+  bv::Object* like = ObjectOf(d.btnLike);
+  for (bv::Object* o : {panel, close, like})
+    if (o) o->setActive(false);
+  // Links die with their objects, so a callback after the popup is gone finds nothing.
+  const ObjectLink p(panel), c(close), l(like);
+  bv::tw::sequence(self.object())
+      .InsertCallback(0.01, [p] { Show(p.get()); })
+      .InsertCallback(0.4, [c] { Show(c.get()); })
+      .InsertCallback(0.5, [l] { Show(l.get()); });
+}
+
+void CloseLikeDialog(LikeDialog d, const std::function<void()>& hidden) {
+  SetShown(d.lockGroup, true);
+  Hide(ObjectOf(d.popup));
+  if (!d.popup && hidden) hidden();
 }
 
 }  // namespace brightvale::popup_parts

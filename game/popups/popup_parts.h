@@ -46,4 +46,20 @@ bv::Object* ObjectOf(const bv::ui::Ref<T>& ref) {
   return ref ? &ref->object() : nullptr;
 }
 
+// A dialog of one panel with a close and a like button (the rating and consent popups):
+// the fields of its controller, bound by the names "Panel", "Panel/BtnClose",
+// "Panel/BtnLike" and "Lock".
+struct LikeDialog {
+  bv::ui::Ref<BBUIView>& popup;
+  bv::ui::Ref<BBUIButton>& btnClose;
+  bv::ui::Ref<BBUIButton>& btnLike;
+  ObjectLink& lockGroup;
+};
+void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden, std::function<void()> close,
+                    std::function<void()> like);
+// The panel, then close at 0.4 s and like at 0.5 s.
+void OpenLikeDialog(bv::Component& self, LikeDialog d);
+// Blocks taps while the panel hides; `hidden` runs at once when there is no panel.
+void CloseLikeDialog(LikeDialog d, const std::function<void()>& hidden);
+
 }  // namespace brightvale::popup_parts
