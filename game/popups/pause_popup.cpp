@@ -7,7 +7,6 @@
 #include "game/play/game_play_manager.h"
 #include "game/play/play_flows.h"
 #include "game/popups/popup_parts.h"
-#include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -101,18 +100,12 @@ void PausePopup2::TouchHome() {
 }
 
 void PausePopup2::TouchSound() {
-  Config::SetSound(!Config::isSound);
+  pp::FlipSound();
   DrawSwitches();
 }
 
 void PausePopup2::TouchMusic() {
-  Config::SetMusic(!Config::isMusic);
-  if (MusicManager* m = MusicManager::instance) {
-    if (Config::isMusic)
-      m->PlayMusicBG();
-    else
-      m->StopMusicBG();
-  }
+  pp::FlipMusic();
   DrawSwitches();
 }
 

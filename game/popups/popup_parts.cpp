@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/anim/preset_loader.h"
+#include "game/config/config.h"
+#include "game/sound/music_manager.h"
 
 namespace brightvale::popup_parts {
 
@@ -80,6 +82,18 @@ void Hide(bv::Object* o) {
 
 void SetShown(const ObjectLink& o, bool on) {
   if (o) o->setActive(on);
+}
+
+void FlipSound() { Config::SetSound(!Config::isSound); }
+
+void FlipMusic() {
+  Config::SetMusic(!Config::isMusic);
+  if (MusicManager* m = MusicManager::instance) {
+    if (Config::isMusic)
+      m->PlayMusicBG();
+    else
+      m->StopMusicBG();
+  }
 }
 
 void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden, std::function<void()> close,

@@ -46,6 +46,10 @@ bv::Object* ObjectOf(const bv::ui::Ref<T>& ref) {
   return ref ? &ref->object() : nullptr;
 }
 
+// The stored sound and music switches, flipped; the background music follows at once.
+void FlipSound();
+void FlipMusic();
+
 // A dialog of one panel with a close and a like button (the rating and consent popups):
 // the fields of its controller, bound by the names "Panel", "Panel/BtnClose",
 // "Panel/BtnLike" and "Lock".

@@ -6,7 +6,6 @@
 #include "game/popups/meta_popup_parts.h"
 #include "game/popups/popup_parts.h"
 #include "game/popups/rate_popup.h"
-#include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -59,18 +58,12 @@ void SettingPopup::OpenSettingPopup() {
 }
 
 void SettingPopup::TouchSound() {
-  Config::SetSound(!Config::isSound);
+  pp::FlipSound();
   DrawIcons();
 }
 
 void SettingPopup::TouchMusic() {
-  Config::SetMusic(!Config::isMusic);
-  if (MusicManager* m = MusicManager::instance) {
-    if (Config::isMusic)
-      m->PlayMusicBG();
-    else
-      m->StopMusicBG();
-  }
+  pp::FlipMusic();
   DrawIcons();
 }
 
