@@ -224,26 +224,7 @@ void ShopPopup2::OpenPopup() {
     scrollView->setVerticalNormalizedPosition(1);
   }
   PlaySound(&SoundManager::PlaySound_Popup);
-  Object* panel = popup ? &popup->object() : nullptr;
-  Object* close = btnClose ? &btnClose->object() : nullptr;
-  Show(panel, false);
-  Show(close, false);
-  bv::tw::kill(object());
-  bv::tw::sequence(object())
-      .InsertCallback(0.1,
-                      [this] {
-                        if (popup)
-                          popup->ShowView();
-                        else
-                          Show(lockGroup.get(), false);
-                      })
-      .InsertCallback(0.2, [this] {
-        if (!btnClose) return;
-        if (BBUIView* v = btnClose->object().getComponent<BBUIView>())
-          v->ShowView();
-        else
-          btnClose->object().setActive(true);
-      });
+  RevealPanelThenClose(*this, popup, btnClose, lockGroup);
 }
 
 void ShopPopup2::ShowView_Finished() { Show(lockGroup.get(), false); }

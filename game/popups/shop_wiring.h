@@ -5,12 +5,16 @@
 
 #include <string_view>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/anim/preset_loader.h"
+#include "engine/ui/ui_ref.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/object_link.h"
 
 namespace brightvale::wiring {
 
@@ -63,6 +67,30 @@ inline BBUIButton* AddButton(bv::World& w, bv::Object* o) {
 
 inline void Show(bv::Object* o, bool on) {
   if (o) o->setActive(on);
+}
+
+// The opening of a panel popup (the shop, the offer walls): panel and close button hidden,
+// the panel's view at 0.1 s (no panel: the blocker comes down), the close button at 0.2 s.
+inline void RevealPanelThenClose(bv::Component& self, const bv::ui::Ref<BBUIView>& popup,
+                                 const bv::ui::Ref<BBUIButton>& btnClose, const ObjectLink& lockGroup) {
+  Show(popup ? &popup->object() : nullptr, false);
+  Show(btnClose ? &btnClose->object() : nullptr, false);
+  bv::tw::kill(self.object());
+  bv::tw::sequence(self.object())
+      .InsertCallback(0.1,
+                      [&popup, &lockGroup] {
+                        if (popup)
+                          popup->ShowView();
+                        else
+                          Show(lockGroup.get(), false);
+                      })
+      .InsertCallback(0.2, [&btnClose] {
+        if (!btnClose) return;
+        if (BBUIView* v = btnClose->object().getComponent<BBUIView>())
+          v->ShowView();
+        else
+          btnClose->object().setActive(true);
+      });
 }
 
 }  // namespace brightvale::wiring
