@@ -52,15 +52,7 @@ void BlockPopup::SetBlockedLevel(int level, int haveStars, int starNeed) {
 void BlockPopup::Close() { object().setActive(false); }
 
 void BlockPopup::OnEnable() {
-  if (canvasGroup) {
-    canvasGroup->setAlpha(0);
-    ui::CanvasGroup* g = canvasGroup.get();
-    bv::tw::value(object(), 0, 1, kAppearSeconds, [g](float a) { g->setAlpha(a); });
-  }
-  if (popup) {
-    popup->transform().setLocalScale(bv::Vec3{kAppearFromScale, kAppearFromScale, 1});
-    bv::tw::scale(*popup.get(), 1.0f, kAppearSeconds).setEase(bv::Ease::OutBack);
-  }
+  popup_parts::PlayAppear(object(), canvasGroup.get(), popup.get(), kAppearSeconds, kAppearFromScale);
 }
 
 // The level and the bar belong to one opening: the next may come without them.

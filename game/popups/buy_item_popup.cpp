@@ -51,11 +51,7 @@ void BuyItemPopup::Bind() {
   bv::Object& root = object();
   bv::World& w = world();
   const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) HidePopup_Finished();
-    });
+  popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnWatchAds = pp::AddButton(w, root, "Panel/BtnBuy", owner, [this] { TouchBuyItem(); });
   btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
   for (const auto* b : {&btnWatchAds, &btnClose}) pp::AddView(w, pp::ObjectOf(*b), "ZoomIn", nullptr);

@@ -67,11 +67,7 @@ void ChestPopup::Bind() {
   bv::Object& root = object();
   bv::World& w = world();
   const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) HidePopup_Finished();
-    });
+  popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnWatchAds = pp::AddButton(w, root, "Panel/BtnWatchAds", owner, [this] { TouchWatchAds(); });
   pp::AddView(w, pp::ObjectOf(btnWatchAds), "ZoomIn", nullptr);
   btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/anim/preset_loader.h"
+#include "engine/ui/canvas_group.h"
 #include "game/config/config.h"
 #include "game/sound/music_manager.h"
 
@@ -64,6 +65,15 @@ BBUIButton* AddButton(bv::World& w, bv::Object& root, const char* path, std::wea
   return b;
 }
 
+BBUIView* AddPanel(bv::Component& self, std::function<void()> hidden) {
+  BBUIView* panel = AddView(self.world(), self.object(), "Panel", "PopupShow", "PopupHide");
+  if (panel && hidden)
+    panel->HideBehavior.onCallback_Completed.add([owner = self.lifeToken(), hidden = std::move(hidden)] {
+      if (!owner.expired()) hidden();
+    });
+  return panel;
+}
+
 void Show(bv::Object* o) {
   if (!o) return;
   if (auto* v = o->getComponent<BBUIView>())
@@ -84,6 +94,17 @@ void SetShown(const ObjectLink& o, bool on) {
   if (o) o->setActive(on);
 }
 
+void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds, float fromScale) {
+  if (group) {
+    group->setAlpha(0);
+    bv::tw::value(owner, 0, 1, seconds, [group](float a) { group->setAlpha(a); });
+  }
+  if (panel) {
+    panel->transform().setLocalScale(bv::Vec3{fromScale, fromScale, 1});
+    bv::tw::scale(*panel, 1.0f, seconds).setEase(bv::Ease::OutBack);
+  }
+}
+
 void FlipSound() { Config::SetSound(!Config::isSound); }
 
 void FlipMusic() {
@@ -101,11 +122,7 @@ void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hid
   bv::Object& root = self.object();
   bv::World& w = self.world();
   const auto owner = self.lifeToken();
-  d.popup = AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (d.popup)
-    d.popup->HideBehavior.onCallback_Completed.add([owner, hidden = std::move(hidden)] {
-      if (!owner.expired() && hidden) hidden();
-    });
+  d.popup = AddPanel(self, std::move(hidden));
   d.btnClose = AddButton(w, root, "Panel/BtnClose", owner, std::move(close));
   d.btnLike = AddButton(w, root, "Panel/BtnLike", owner, std::move(like));
   AddView(w, ObjectOf(d.btnClose), "ZoomIn", nullptr);

@@ -15,6 +15,10 @@
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/object_link.h"
 
+namespace bv::ui {
+class CanvasGroup;
+}
+
 namespace brightvale::popup_parts {
 
 bv::Object* FindObject(bv::Object& root, const char* path);
@@ -35,6 +39,10 @@ BBUIView* AddView(bv::World& w, bv::Object& root, const char* path, const char* 
 BBUIButton* AddButton(bv::World& w, bv::Object& root, const char* path, std::weak_ptr<const void> owner,
                       std::function<void()> action);
 
+// The popup's "Panel" with the popup show and hide presets; `hidden` runs when it has hidden,
+// while `self` lives.
+BBUIView* AddPanel(bv::Component& self, std::function<void()> hidden);
+
 // Shows or hides an element through its own animated view when it has one, else at once.
 void Show(bv::Object* o);
 void Hide(bv::Object* o);
@@ -45,6 +53,10 @@ template <class T>
 bv::Object* ObjectOf(const bv::ui::Ref<T>& ref) {
   return ref ? &ref->object() : nullptr;
 }
+
+// A modal's appearance: `group` fades in from 0 and `panel` grows from `fromScale` with an
+// OutBack overshoot, both over `seconds`, the fade bound to `owner`.
+void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds, float fromScale);
 
 // The stored sound and music switches, flipped; the background music follows at once.
 void FlipSound();

@@ -29,11 +29,7 @@ void RewardPopup::Bind() {
   bv::Object& root = object();
   bv::World& w = world();
   const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) HidePopup_Finished();
-    });
+  popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnClose = pp::AddButton(w, root, "Panel/BtnCollect", owner, [this] { TouchClose(); });
   pp::AddView(w, pp::ObjectOf(btnClose), "ZoomIn", nullptr);
   objLight = pp::FindObject(root, "Panel/Light");

@@ -20,11 +20,7 @@ void SettingPopup::Bind() {
   bv::Object& root = object();
   bv::World& w = world();
   const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) PopupHideView_Finished();
-    });
+  popup = pp::AddPanel(*this, [this] { PopupHideView_Finished(); });
   btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
   pp::AddView(w, pp::ObjectOf(btnClose), "ZoomIn", nullptr);
   btnSound = pp::AddButton(w, root, "Panel/BtnSound", owner, [this] { TouchSound(); });

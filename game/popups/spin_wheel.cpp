@@ -109,11 +109,7 @@ void SpinPopup::Bind() {
   bv::Object& root = object();
   bv::World& w = world();
   const auto owner = lifeToken();
-  popup = pp::AddView(w, root, "Panel", "PopupShow", "PopupHide");
-  if (popup)
-    popup->HideBehavior.onCallback_Completed.add([this, owner] {
-      if (!owner.expired()) HidePopup_Finished();
-    });
+  popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
   btnWatchAds = pp::AddButton(w, root, "Panel/BtnWatchAds", owner, [this] { TouchWatchAds(); });
   btnCoin = pp::AddButton(w, root, "Panel/BtnCoin", owner, [this] { TouchSpinCoin(); });
