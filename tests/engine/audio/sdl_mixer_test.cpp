@@ -15,29 +15,12 @@
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/engine/audio/audio_driver.h"
 
 namespace bv {
 namespace {
 
-// Sets SDL_AUDIODRIVER for one test and puts the previous value back.
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* name) {
-    if (const char* v = std::getenv("SDL_AUDIODRIVER")) previous_ = v;
-    ::setenv("SDL_AUDIODRIVER", name, 1);
-  }
-  ~AudioDriver() {
-    if (previous_)
-      ::setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
-    else
-      ::unsetenv("SDL_AUDIODRIVER");
-  }
-  AudioDriver(const AudioDriver&) = delete;
-  AudioDriver& operator=(const AudioDriver&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
+using test::AudioDriver;
 
 std::shared_ptr<const AudioClip> clip(const char* name, double seconds, int rate = 22050) {
   return std::make_shared<AudioClip>(AudioClip::tone(name, seconds, 440, 0.25f, rate));

@@ -12,29 +12,13 @@
 #include "engine/core/log.h"
 #include "game/config/config.h"
 #include "game/sound/sound_players.h"
+#include "tests/engine/audio/audio_driver.h"
 #include "tests/game/sound/sound_fixture.h"
 
 namespace brightvale::test {
 namespace {
 
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* name) {
-    if (const char* v = std::getenv("SDL_AUDIODRIVER")) previous_ = v;
-    ::setenv("SDL_AUDIODRIVER", name, 1);
-  }
-  ~AudioDriver() {
-    if (previous_)
-      ::setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
-    else
-      ::unsetenv("SDL_AUDIODRIVER");
-  }
-  AudioDriver(const AudioDriver&) = delete;
-  AudioDriver& operator=(const AudioDriver&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
+using bv::test::AudioDriver;
 
 using SoundDevice = SoundFixture;
 
