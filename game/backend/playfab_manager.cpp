@@ -94,6 +94,17 @@ void PlayfabManager::readStoredCoinsAhead() {
   storedCoinsAhead_ = v ? static_cast<int>(*v) : 0;
   // Changes of the last run may not have reached the backend: the local value decides.
   if (storedCoinsAhead_ == 1) coinUncertain_ = true;
+  const std::optional<int64_t> lv = store ? store->getInt(kLevelAheadKey) : std::nullopt;
+  storedLevelAhead_ = lv ? static_cast<int>(std::clamp<int64_t>(*lv, 0, Config::MAX_LEVEL + 1)) : 0;
+  levelWantedSure_ = std::max(levelWantedSure_, storedLevelAhead_);
+  recomputeLevelWanted();
+}
+
+void PlayfabManager::markLevelAhead() {
+  const int ahead = levelWantedSure_ > playerLevel ? levelWantedSure_ : 0;
+  if (ahead == storedLevelAhead_) return;
+  bv::PrefStore* store = attachedPlayerState().store;
+  if (store && store->setInt(kLevelAheadKey, ahead)) storedLevelAhead_ = ahead;
 }
 
 void PlayfabManager::Awake() {
@@ -380,6 +391,7 @@ void PlayfabManager::applyLevelBalance(int balance) {
     Config::SetCurrLevel(level, false);
   }
   if (!levelInFlight_) levelUncertain_ = false;
+  markLevelAhead();
   OnLevelRead();
   pushLevel();
 }
@@ -390,6 +402,7 @@ void PlayfabManager::TargetLevel(int targetLevel, std::function<void(bool accept
   const int target = std::clamp(targetLevel, 1, Config::MAX_LEVEL + 1);
   if (!accepted) {
     levelWantedSure_ = std::max(levelWantedSure_, target);
+    markLevelAhead();
   } else if (!IsClientLoggedIn()) {
     later([accepted = std::move(accepted)] { accepted(false); });
     return;
@@ -432,6 +445,7 @@ void PlayfabManager::pushLevel() {
     bv::log::info(kUpdated);
     playerLevel = clampLevel(*r.value);
     Config::SetCurrLevel(playerLevel, false);
+    markLevelAhead();
     settleLevelWaiters(true, *batch);
     GetLevel();
   });

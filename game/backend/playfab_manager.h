@@ -136,6 +136,9 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   std::unique_ptr<bv::Component> clone() const override;
 
   static constexpr const char* kCoinsAheadKey = "backend_coinsAhead";
+  // A level won but not yet confirmed by the backend (0: none), so a quit right after a
+  // win cannot let the next run's first read take the level back.
+  static constexpr const char* kLevelAheadKey = "backend_levelAhead";
 
  protected:
   void Awake() override;
@@ -156,6 +159,7 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void sendCoins();
   void applyCoinBalance(int balance);
   void markCoinsAhead();
+  void markLevelAhead();
   void pushLevel();
   void applyLevelBalance(int balance);
   void settleLevelWaiters(bool ok, std::vector<LevelWaiter>& batch);
@@ -176,6 +180,7 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   uint64_t coinEpoch_ = 1;  // transfers sent so far, plus one (0 marks a crossing read)
   bool coinUncertain_ = false;
   int storedCoinsAhead_ = -1;
+  int storedLevelAhead_ = -1;
 
   int levelWanted_ = 0;
   int levelWantedSure_ = 0;  // from calls without a callback: kept through failures

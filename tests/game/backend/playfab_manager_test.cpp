@@ -197,6 +197,24 @@ TEST_F(PlayfabManagerTest, CoinsAheadOfTheBackendAtExitAreSentInTheNextRun) {
   EXPECT_TRUE(m.CoinsSettled());
 }
 
+TEST_F(PlayfabManagerTest, ALevelWonJustBeforeExitIsNotTakenBackByTheNextRun) {
+  // The embedded backend too: the game may quit in the frame the level was won.
+  PlayfabManager& first = install();
+  frames(6);
+  ASSERT_TRUE(first.isInit);
+  Config::SetCurrLevel(2, false);
+  first.TargetLevel(2);
+  restart();  // before the transfer could run
+  PlayfabManager& m = install();
+  frames(8);
+  EXPECT_EQ(Config::currLevel, 2);
+  EXPECT_EQ(m.playerLevel, 2) << "the next run sends it";
+  restart();
+  install();
+  frames(8);
+  EXPECT_EQ(Config::currLevel, 2);
+}
+
 TEST_F(PlayfabManagerTest, TierSelectsBlockersAndAchievements) {
   const std::string tiers = R"({"tier1":{"US":""},"Tier2":{"US":"","BR":""},"Tier3":{"VN":""}})";
   const std::string blockers =
