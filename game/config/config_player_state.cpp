@@ -142,15 +142,17 @@ std::vector<int>& levelOrder() {
   return order;
 }
 
-// "<level>_<stars>" with level >= 1 and stars 0..3.
-bool parseLevelStar(std::string_view s, int& level, int& stars) {
+// "<level>_<stars>" with level >= 1 and stars >= 0; more than 3 stars (never written by the
+// game) reads as 3 and sets `clamped`.
+bool parseLevelStar(std::string_view s, int& level, int& stars, bool& clamped) {
   const size_t us = s.find('_');
   if (us == std::string_view::npos) return false;
   int64_t l = 0, st = 0;
   if (!parseInt(s.substr(0, us), l) || !parseInt(s.substr(us + 1), st)) return false;
-  if (s[0] == '-' || s[0] == '+' || l < 1 || l > INT_MAX || st < 0 || st > kMaxStars) return false;
+  if (s[0] == '-' || s[0] == '+' || l < 1 || l > INT_MAX || st < 0) return false;
   level = static_cast<int>(l);
-  stars = static_cast<int>(st);
+  clamped = st > kMaxStars;
+  stars = static_cast<int>(std::min<int64_t>(st, kMaxStars));
   return true;
 }
 
@@ -266,6 +268,7 @@ void Config::GetLevelStar() {
   std::vector<std::string> items;
   const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   bool damaged = false;
+  int clamped = 0;
   if (doc.is_array()) {
     for (const auto& e : doc) {
       if (e.is_string())
@@ -279,10 +282,12 @@ void Config::GetLevelStar() {
   }
   for (const std::string& item : items) {
     int level = 0, stars = 0;
-    if (!parseLevelStar(item, level, stars)) {
+    bool over = false;
+    if (!parseLevelStar(item, level, stars, over)) {
       damaged = true;
       continue;
     }
+    clamped += over ? 1 : 0;
     auto [it, added] = currDic_LevelStars.try_emplace(level, stars);
     if (added)
       levelOrder().push_back(level);
@@ -292,6 +297,8 @@ void Config::GetLevelStar() {
   if (damaged)
     reportBad(LEVEL_STAR, "is not a clean JSON array of level_stars texts",
               "the " + std::to_string(currDic_LevelStars.size()) + " readable results");
+  else if (clamped)
+    reportBad(LEVEL_STAR, "holds " + std::to_string(clamped) + " results above 3 stars", "3 stars for them");
 }
 
 void Config::SetLevelStar(int level, int star) {
