@@ -67,18 +67,21 @@ void ItemLevel::ShowInfoLevel() {
   }
 }
 
+bool OpenBlockerIfBlocked(bv::World& w, int level, int haveStars) {
+  const int missing = MissingStars(level, StarBlockers::Current(), haveStars);
+  if (missing <= 0) return false;
+  if (MenuManager::instance)
+    MenuManager::instance->OpenBlockerPopup(missing);
+  else
+    ShowBlockerPopup(w, missing);
+  if (BlockPopup::instance) BlockPopup::instance->SetBlockedLevel(level, haveStars, haveStars + missing);
+  return true;
+}
+
 void ItemLevel::TouchLevel() {
   LevelPopup* popup = LevelPopup::instance;
   const int have = popup ? popup->TotalStars() : 0;
-  const int missing = MissingStars(infoLevel.level, StarBlockers::Current(), have);
-  if (missing > 0) {
-    if (MenuManager::instance)
-      MenuManager::instance->OpenBlockerPopup(missing);
-    else
-      ShowBlockerPopup(world(), missing);
-    if (BlockPopup::instance) BlockPopup::instance->SetBlockedLevel(infoLevel.level, have, have + missing);
-    return;
-  }
+  if (OpenBlockerIfBlocked(world(), infoLevel.level, have)) return;
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   if (popup) popup->SelectLevel(infoLevel);
 }

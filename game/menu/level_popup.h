@@ -94,6 +94,9 @@ class LevelPopup : public bv::Behaviour<LevelPopup> {
   int closeHandler_ = 0, hideHandler_ = 0;
 };
 
+// Opens the star-blocker message when `level` needs more stars than `haveStars`; true then.
+bool OpenBlockerIfBlocked(bv::World& world, int level, int haveStars);
+
 // Builds the popup, inactive, on its own canvas root from screens/level_popup.json.
 LevelPopup* BuildLevelPopup(bv::World& world);
 

@@ -27,6 +27,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/centred_row.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -164,7 +165,11 @@ void MenuManager::InitViews() {
                         // The tester tap area sits on the logo, invisible.
                         Show(ObjectOf(btnParty), true);
                       })
-      .InsertCallback(0.5, [this] { ShowElement(ObjectOf(btnLevel)); })
+      .InsertCallback(0.5,
+                      [this] {
+                        ShowElement(ObjectOf(btnPlay));
+                        ShowElement(ObjectOf(btnLevel));
+                      })
       .InsertCallback(1.0, [this] {
         Object* l = logo.get();
         auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
@@ -206,6 +211,9 @@ void MenuManager::OpenPopupLevel() {
 }
 
 void MenuManager::TouchPlay() {
+  if (lockGroup && lockGroup->activeSelf()) return;  // already on the way
+  // The current level obeys the star blockers as it does in the list.
+  if (OpenBlockerIfBlocked(world(), Config::currLevel, TotalStars)) return;
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   HideView();
 }
@@ -329,6 +337,7 @@ MenuManager* BuildMenuScene(bv::World& w) {
       m.btnParty->BlockAllButtonClicks = false;
     }
     m.shop = FindObject(s, "Side/ShopEntry", kFile);
+    if (Object* row = s.find("Side")) row->addComponent<CentredRow>().spacing = 32;
     m.adsButton = s.find("TopBar/BtnFreeCoins");
     AddButton(w, m.adsButton.get());
     m.logo = FindObject(s, "Logo", kFile);

@@ -9,8 +9,10 @@
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/menu/level_popup.h"
+#include "game/menu/level_select.h"
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
+#include "game/popups/blocker_popup.h"
 #include "game/popups/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
@@ -172,6 +174,38 @@ TEST(MenuFlow, ShopEntriesWaitForTheEndOfTheFirstMinutes) {
     EXPECT_EQ(menu.btnShop->object().activeInHierarchy(), finished);
     EXPECT_TRUE(menu.btnLevel->object().activeInHierarchy());
     MenuManager::firstMinutesFinished = nullptr;
+  }
+}
+
+TEST(MenuFlow, PlayStartsTheCurrentLevelAndLevelsOpensTheList) {
+  const struct {
+    const char* tap;
+    int starsNeededOnLevel7;  // 0: no blocker
+    bool plays, listOpens, blocked;
+    int interstitials;
+  } cases[] = {
+      {"play", 0, true, false, false, 1},
+      {"levels", 0, false, true, false, 0},
+      {"play", 30, false, false, true, 0},  // the current level obeys its star blocker
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tap) + " blocker " + std::to_string(c.starsNeededOnLevel7));
+    if (c.starsNeededOnLevel7)
+      StarBlockers::provider = [n = c.starsNeededOnLevel7] { return std::vector<LevelBlocker>{{7, n}}; };
+    MenuRig rig;
+    Config::SetCurrLevel(7, true);
+    rig.Load("Menu");
+    rig.Seconds(1.2);
+    MenuManager& menu = *MenuManager::instance;
+    ASSERT_NE(AdManager::Instance, nullptr);
+    const int adsBefore = AdManager::Instance->interstitialRequests;
+    rig.Click(std::string(c.tap) == "play" ? menu.btnPlay.get() : menu.btnLevel.get());
+    EXPECT_EQ(AdManager::Instance->interstitialRequests - adsBefore, c.interstitials);
+    EXPECT_EQ(PopupOpen(), c.listOpens);
+    if (!c.plays)
+      EXPECT_EQ(BlockPopup::instance && BlockPopup::instance->object().activeInHierarchy(), c.blocked);
+    EXPECT_EQ(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 1), c.plays);
+    StarBlockers::provider = nullptr;
   }
 }
 
