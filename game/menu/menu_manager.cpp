@@ -1,6 +1,7 @@
 #include "game/menu/menu_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/tweens.h"
@@ -326,8 +327,15 @@ MenuManager* BuildMenuScene(bv::World& w) {
     m.btnShop = button("Side/ShopEntry/BtnShop", "ZoomIn");
     m.btnChest = button("Side/BtnChest", "ZoomIn");
     m.btnSpin = button("Side/BtnSpin", "ZoomIn");
-    if (BBUIButton* offers = button("Side/BtnOffers", "ZoomIn"))
+    if (BBUIButton* offers = button("Side/BtnOffers", "ZoomIn")) {
       offers->OnPointerClickCallBack_Completed.add([world = &w] { OpenOfferwallPopup(*world); });
+      if (!OfferWallsConfigured()) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+          bv::log::info("Menu: no offer wall is configured (offerwall.json or the BV_ variables); Offers is hidden");
+        offers->object().setActive(false);
+      }
+    }
     m.btnLevel = button("BtnLevel", "ZoomIn");
     m.btnPlay = button("BtnPlay", "ZoomIn");
     m.btnParty = button("Logo/BtnParty", nullptr);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/ui/rect_transform.h"
+#include "game/ui/bb_ui_button.h"
+#include "game/ui/bb_ui_view.h"
 
 namespace brightvale {
 
@@ -19,7 +21,13 @@ void CentredRow::Arrange() {
   for (bv::ui::RectTransform* rt : shown) {
     const float w = rt->sizeDelta().x;
     const bv::Vec2 at{x + w * rt->pivot().x, rt->anchoredPosition().y};
-    if (at.x != rt->anchoredPosition().x) rt->setAnchoredPosition(at);
+    if (at.x != rt->anchoredPosition().x) {
+      rt->setAnchoredPosition(at);
+      // Press and reveal animations come back to the new place.
+      bv::Object& o = rt->object();
+      if (auto* b = o.getComponent<BBUIButton>()) b->updateStartValues();
+      if (auto* v = o.getComponent<BBUIView>()) v->updateStartValues();
+    }
     x += w + spacing;
   }
 }
