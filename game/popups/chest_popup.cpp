@@ -70,7 +70,7 @@ void ChestPopup::Bind() {
   popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnWatchAds = pp::AddButton(w, root, "Panel/BtnWatchAds", owner, [this] { TouchWatchAds(); });
   pp::AddView(w, pp::ObjectOf(btnWatchAds), "ZoomIn", nullptr);
-  btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
+  btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { AskClose(); });
   pp::AddView(w, pp::ObjectOf(btnClose), "ZoomIn", nullptr);
   objLight = pp::FindObject(root, "Panel/Light");
   objChest = pp::FindObject(root, "Panel/ChestOpen");
@@ -80,6 +80,9 @@ void ChestPopup::Bind() {
   fx2 = pp::FindObject(root, "Panel/Fx2");
   fx3 = pp::FindObject(root, "Panel/Fx3");
   lockGroup = pp::FindObject(root, "Lock");
+  confirm = root.find("Confirm");
+  btnStay = pp::AddButton(w, root, "Confirm/Box/BtnStay", owner, [this] { TouchStay(); });
+  btnLeave = pp::AddButton(w, root, "Confirm/Box/BtnLeave", owner, [this] { TouchLeave(); });
 }
 
 void ChestPopup::OpenChestPopup(bool isFullStar) {
@@ -87,6 +90,7 @@ void ChestPopup::OpenChestPopup(bool isFullStar) {
   const auto rolled = RollChest(isFullStar, world().random());
   listDatas.insert(listDatas.end(), rolled.begin(), rolled.end());
   claimed_ = false;
+  pp::SetShown(confirm, false);
   object().setActive(true);
   PlaySound(&SoundManager::PlaySound_Popup);
   pp::SetShown(lockGroup, false);
@@ -145,13 +149,15 @@ void ChestPopup::TouchWatchAds() {
   if (claimed_ || request_.Pending()) return;
   pp::SetShown(lockGroup, true);
   auto owner = request_.Renew();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
         request_.Drop();
         Reward();
       },
-      [this] {
+      [this, ready] {
         request_.Drop();
+        services.SayIfNoVideo(ready);
         bv::log::info("Chest: the advertisement was not watched to the end; nothing is credited");
         pp::SetShown(lockGroup, false);
       },
@@ -178,6 +184,22 @@ void ChestPopup::TouchClose() {
   if (!popup) HidePopup_Finished();
 }
 
+void ChestPopup::AskClose() {
+  if (!confirm || claimed_ || listDatas.empty()) {
+    TouchClose();
+    return;
+  }
+  PlaySound(&SoundManager::PlaySound_Popup);
+  confirm->setActive(true);
+}
+
+void ChestPopup::TouchStay() { pp::SetShown(confirm, false); }
+
+void ChestPopup::TouchLeave() {
+  pp::SetShown(confirm, false);
+  TouchClose();
+}
+
 void ChestPopup::HidePopup_Finished() {
   for (const ObjectLink* fx : {&fx1, &fx2, &fx3}) pp::SetShown(*fx, false);
   object().setActive(false);
@@ -202,6 +224,11 @@ void StarChestButton::Start() {
   }
   if (btnChest) {
     clickHandler_ = btnChest->OnPointerClickCallBack_Completed.add([this] { TouchChest(); });
+    refusedHandler_ = btnChest->OnPointerClick_Refused.add([] {
+      const int have = Config::GetChestCountStar(), max = Config::CHEST_STAR_MAX;
+      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(max) + " stars: the chest opens at " +
+                                      std::to_string(max));
+    });
     if (stars >= max) {
       btnChest->Interactable(true);
     } else {
@@ -213,6 +240,7 @@ void StarChestButton::Start() {
 
 void StarChestButton::OnDestroy() {
   if (btnChest && clickHandler_) btnChest->OnPointerClickCallBack_Completed.remove(clickHandler_);
+  if (btnChest && refusedHandler_) btnChest->OnPointerClick_Refused.remove(refusedHandler_);
 }
 
 void StarChestButton::SetAnimation() {

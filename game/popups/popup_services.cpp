@@ -60,4 +60,13 @@ void PopupServices::AddNotification(const std::string& text) const {
   }
 }
 
+bool PopupServices::RewardedAdReady() const {
+  if (rewarded) return true;
+  return AdManager::Instance && AdManager::Instance->IsRewardedAdReady();
+}
+
+void PopupServices::SayIfNoVideo(bool wasReady) const {
+  if (!wasReady) AddNotification(kNoVideo);
+}
+
 }  // namespace brightvale

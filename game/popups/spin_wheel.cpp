@@ -200,6 +200,7 @@ void SpinPopup::TouchWatchAds() {
   if (isSpin || request_.Pending()) return;
   pp::SetShown(lockGroup, true);
   auto owner = request_.Renew();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
         request_.Drop();
@@ -207,8 +208,9 @@ void SpinPopup::TouchWatchAds() {
         Config::SetSpin_LastTime();
         WatchAds_Finished();
       },
-      [this] {
+      [this, ready] {
         request_.Drop();
+        services.SayIfNoVideo(ready);
         bv::log::info("Spin: no free spin, the advertisement was not watched to the end");
         pp::SetShown(lockGroup, false);
       },

@@ -170,6 +170,7 @@ void WinPopup2::TouchClaimxReward_Start() {
 void WinPopup2::TouchClaimxReward() {
   SetLock(true);
   StopGauge();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
         Config::SetCoin(Config::GetCoin() + coinValue * xReward, false);
@@ -177,8 +178,9 @@ void WinPopup2::TouchClaimxReward() {
         GetStars();
         SetText(ClaimedRewardText, "You have received the rewards!");
       },
-      [this] {
+      [this, ready] {
         // Next and home stay usable; the claim may be tried again.
+        services.SayIfNoVideo(ready);
         bv::log::info("Win popup: the multiplied reward was not earned");
         SetLock(false);
       },

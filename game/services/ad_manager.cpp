@@ -165,6 +165,10 @@ void AdManager::ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewa
   rewardHandler_ = OnReward.add([this] { EndCurrent(true, nullptr); });
 }
 
+bool AdManager::IsRewardedAdReady() const {
+  return provider_ && provider_->IsRewardedAdReady(rewardedAdUnitId);
+}
+
 void AdManager::RewardEarned() {
   if (OnReward.hasSubscribers()) OnReward();
   bv::log::info("Reward");

@@ -66,6 +66,8 @@ class AdManager : public AppLovinCustomSettings {
   void ShowInterstitial();
   void ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewarded = {},
                       std::weak_ptr<const void> owner = {});
+  // A rewarded advertisement is loaded and would show now.
+  bool IsRewardedAdReady() const;
   void ShowBanner();
   void HideBanner();
   void DestroyBanner();

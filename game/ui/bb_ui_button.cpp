@@ -86,6 +86,7 @@ BBUIButton::BBUIButton(const BBUIButton& o)
       OnPointerClick_BBUIButtonBehavior(o.OnPointerClick_BBUIButtonBehavior),
       OnPointerClickCallBack_Start(o.OnPointerClickCallBack_Start),
       OnPointerClickCallBack_Completed(o.OnPointerClickCallBack_Completed),
+      OnPointerClick_Refused(o.OnPointerClick_Refused),
       UseOnPointerDown(o.UseOnPointerDown),
       OnPointerDownCallBack(o.OnPointerDownCallBack),
       UseOnPointerUp(o.UseOnPointerUp),
@@ -120,7 +121,11 @@ void BBUIButton::OnPointerClick(const bv::PointerInfo&) {
 }
 
 void BBUIButton::OnPointerClick() {
-  if (!UseOnPointerClick || !SettingBBUIButton::isClickAvaiable || !isInteractable()) return;
+  if (!UseOnPointerClick || !SettingBBUIButton::isClickAvaiable) return;
+  if (!isInteractable()) {
+    if (!m_disableButtonCoroutine.valid() && object().activeInHierarchy()) OnPointerClick_Refused.invoke();
+    return;
+  }
   const float t = OnPointerClick_BBUIButtonBehavior.GetTotalDuration();
   if (!AllowMultipleClicks) DisableButton(t);
   if (BlockAllButtonClicks) DisableAllBBUIButton(t);

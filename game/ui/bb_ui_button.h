@@ -69,6 +69,9 @@ class BBUIButton : public bv::ui::anim::UISelectableComponentBase<BBUIButton> {
   BBUIButtonBehavior OnPointerClick_BBUIButtonBehavior;
   bv::ui::Event<> OnPointerClickCallBack_Start;
   bv::ui::Event<> OnPointerClickCallBack_Completed;
+  // A click on a button its screen made non-interactable (not one held by its own click
+  // guard): the screen can say why nothing happens.
+  bv::ui::Event<> OnPointerClick_Refused;
   bool UseOnPointerDown = false;
   bv::ui::Event<> OnPointerDownCallBack;
   bool UseOnPointerUp = false;

@@ -18,6 +18,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/blocker_popup.h"
+#include "game/popups/notification_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"
@@ -153,6 +154,24 @@ TEST_F(LevelPopupTest, OpensAtTheCurrentLevelAndDrawsProgress) {
   EXPECT_TRUE(CellButton(500)->Interactable());
   EXPECT_FALSE(CellButton(501)->Interactable());
   EXPECT_TRUE(popup->grid->cellFor(500)->find("itemLevelView/Lock")->activeSelf());
+}
+
+TEST_F(LevelPopupTest, ALockedLevelShowsItsNumberAndSaysWhatOpensIt) {
+  Open(5);
+  NotificationPopup& toasts = EnsureNotificationPopup(rig.world);
+  for (int level : {6, 9}) {
+    SCOPED_TRACE(level);
+    bv::Object* cell = popup->grid->cellFor(level - 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->find("itemLevelView/Lock")->activeSelf());
+    EXPECT_EQ(cell->find("itemLevelView/Lock/Number")->getComponent<bv::ui::Text>()->text(), std::to_string(level));
+    rig.Tap(CellButton(level)->object());
+    rig.Frames(2);
+    ASSERT_FALSE(toasts.Toasts().empty());
+    EXPECT_EQ(toasts.Toasts().back()->txtContent->text(), ItemLevel::LockedMessage(level));
+    EXPECT_TRUE(popup->object().activeSelf());
+  }
+  EXPECT_EQ(ItemLevel::LockedMessage(6), "Finish level 5 to unlock level 6");
 }
 
 TEST_F(LevelPopupTest, StarCounterAndRepeatedOpenings) {
