@@ -181,6 +181,7 @@ void SpinPopup::InitListItems() {
     view.txtCountItem = pp::Find<bv::ui::Text>(*item, "Count");
     view.InitSpinItem(listSpinDatas[i]);
   }
+  KeepPrizesUpright();
 }
 
 void SpinPopup::TouchSpinCoin() {
@@ -244,7 +245,20 @@ void SpinPopup::WatchAds_Finished() {
       });
 }
 
+// Prizes read upright whatever the wheel's angle, so their pictures match the shop's and
+// no count is upside down on the lower half.
+void SpinPopup::KeepPrizesUpright() {
+  const float wheel = spinObj ? spinObj->transform().localRotation() : 0.0f;
+  for (const ObjectLink& slot : listItemsPos) {
+    if (!slot) continue;
+    const float angle = wheel + slot->transform().localRotation();
+    for (const auto& item : slot->children())
+      for (const auto& part : item->children()) part->transform().setLocalRotation(-angle);
+  }
+}
+
 void SpinPopup::Update() {
+  KeepPrizesUpright();
   if (!isSpin || !spinObj) return;
   const int sector = spin_rules::SectorOf(spinObj->transform().localRotation());
   if (sector != rotateSoundIndex) {

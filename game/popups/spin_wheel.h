@@ -102,6 +102,7 @@ class SpinPopup : public bv::Behaviour<SpinPopup> {
  protected:
   void Awake() override { instance = this; }
   void Update() override;
+  void KeepPrizesUpright();
   void OnDisable() override { request_.Drop(); }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;
