@@ -371,6 +371,15 @@ int64_t Config::GetTimeStamp() {
 
 int Config::GetCurrDayTime() { return LocalDayNumber(clock(), clock().Now()); }
 
+int64_t Config::GetSecondsToNextDay() {
+  const PlayerClock& c = clock();
+  const auto now = c.Now();
+  const int64_t local =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + c.UtcOffset(now).count();
+  constexpr int64_t kDay = 86400;
+  return kDay - ((local % kDay) + kDay) % kDay;
+}
+
 std::string Config::FormatTime(int64_t time) {
   // A countdown that overshot shows zero rather than a garbled "-1:-5:-3".
   const int64_t t = std::max<int64_t>(time, 0);

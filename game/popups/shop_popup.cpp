@@ -117,12 +117,22 @@ void ItemShop_FreeCoin::Start() {
   if (txtCounItem) txtCounItem->setText(std::to_string(itemShopData.countItem));
 }
 
-void ItemShop_FreeCoin::Init_ItemShop() { SetInteractable(btnBuy.get(), Config::CheckDaily_FreeCoin()); }
+void ItemShop_FreeCoin::Init_ItemShop() {
+  taken_ = !Config::CheckDaily_FreeCoin();
+  SetInteractable(btnBuy.get(), !taken_);
+  if (txtClaim) txtClaim->setText(taken_ ? Config::FormatTime(Config::GetSecondsToNextDay()) : "Claim");
+}
+
+void ItemShop_FreeCoin::Update() {
+  // Counts down to the next gift; the row opens again at the next opening of the shop.
+  if (taken_ && txtClaim) txtClaim->setText(Config::FormatTime(Config::GetSecondsToNextDay()));
+}
 
 void ItemShop_FreeCoin::TouchBuy() {
   // A second tap in the same frame must not pay twice.
   if (!Config::CheckDaily_FreeCoin()) return;
   SetInteractable(btnBuy.get(), false);
+  taken_ = true;
   Config::SetDaily_FreeCoin();
   PlaySound(&SoundManager::PlaySound_Cash);
   Config::BuySucces_ItemShop(itemShopData);
@@ -303,6 +313,7 @@ void BuildRow(bv::World& w, Object& content, const ShopRow& row, ShopPopup2& sho
       AddConfigured<ItemShop_FreeCoin>(o, [&](ItemShop_FreeCoin& s) {
         s.itemShopData = row.data;
         s.txtCounItem = count;
+        s.txtClaim = Find<ui::Text>(*o, "BtnBuy/Claim", file);
         s.btnBuy = buy;
       });
       break;
