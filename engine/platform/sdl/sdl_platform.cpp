@@ -94,6 +94,15 @@ bool SdlPlatform::pollEvents(World& world) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         input.post({0, PointerPhase::Move, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.postScroll(toPixels(static_cast<float>(mx), static_cast<float>(my)),
+                         {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {

@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "engine/ui/image.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/recycling_grid.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/config/player_state.h"
@@ -172,6 +174,18 @@ TEST_F(LevelPopupTest, ALockedLevelShowsItsNumberAndSaysWhatOpensIt) {
     EXPECT_TRUE(popup->object().activeSelf());
   }
   EXPECT_EQ(ItemLevel::LockedMessage(6), "Finish level 5 to unlock level 6");
+}
+
+TEST_F(LevelPopupTest, TheMouseWheelScrollsTheList) {
+  Open(3);
+  auto* scroll = popup->grid->object().getComponent<bv::ui::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const float before = scroll->verticalNormalizedPosition();
+  rig.input.scroll(bv::ui::canvasOf(popup->grid->object())->canvasToScreen(
+                       popup->grid->object().transform().position().xy()),
+                   {0, -3});
+  rig.Frames(1);
+  EXPECT_LT(scroll->verticalNormalizedPosition(), before) << "down the list";
 }
 
 TEST_F(LevelPopupTest, StarCounterAndRepeatedOpenings) {
