@@ -29,6 +29,7 @@
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/centred_row.h"
+#include "game/ui/key_shortcuts.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -300,6 +301,7 @@ MenuManager* BuildMenuScene(bv::World& w) {
   }
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
+  InstallKeyShortcuts(w);
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
   // Under the coin shop (the wheel opens it for too few coins); the prize above the wheel.

@@ -26,6 +26,7 @@
 #include "game/sound/sound_players.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/key_shortcuts.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -204,6 +205,7 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
   // Fitted before the controller measures anything on it.
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
+  InstallKeyShortcuts(w);
 
   Object& s = *screen;
   const bool hasLayout = s.find("Footer") != nullptr;

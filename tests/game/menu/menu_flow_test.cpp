@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/input/key_input.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
@@ -13,6 +14,8 @@
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
 #include "game/popups/blocker_popup.h"
+#include "game/popups/chest_popup.h"
+#include "game/popups/setting_popup.h"
 #include "game/popups/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
@@ -207,6 +210,53 @@ TEST(MenuFlow, PlayStartsTheCurrentLevelAndLevelsOpensTheList) {
     EXPECT_EQ(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 1), c.plays);
     StarBlockers::provider = nullptr;
   }
+}
+
+TEST(MenuFlow, EscapeClosesWhatIsOnTopAndEnterPressesItsMainButton) {
+  MenuRig rig;
+  Config::SetCurrLevel(7, true);
+  Config::SetChestCountStar(15);
+  rig.Load("Menu");
+  rig.Seconds(1.2);
+  MenuManager& menu = *MenuManager::instance;
+  auto& keys = rig.world.system<bv::KeyInput>();
+  auto press = [&](bv::Key k, double wait = 0.8) {
+    keys.tap(k);
+    rig.Seconds(wait);
+  };
+  // Escape on the bare menu does nothing.
+  press(bv::Key::Escape);
+  EXPECT_EQ(MenuManager::instance, &menu);
+
+  menu.OpenSettingPopup();
+  rig.Seconds(1.0);
+  ASSERT_TRUE(menu.settingPopup->object().activeSelf());
+  press(bv::Key::Escape);
+  EXPECT_FALSE(menu.settingPopup->object().activeSelf()) << "settings closed";
+
+  menu.starChest->TouchChest();
+  rig.Seconds(7.0);
+  ChestPopup& chest = *menu.chestPopup.get();
+  press(bv::Key::Escape);
+  EXPECT_TRUE(chest.Asking()) << "closing an unclaimed chest asks first";
+  press(bv::Key::Enter);
+  EXPECT_FALSE(chest.Asking()) << "Enter stays";
+  EXPECT_TRUE(chest.object().activeSelf());
+  press(bv::Key::Escape);
+  press(bv::Key::Escape);
+  EXPECT_FALSE(chest.Asking());
+  EXPECT_TRUE(chest.object().activeSelf()) << "Escape on the question is Stay too";
+  chest.TouchLeave();
+  rig.Seconds(1.0);
+
+  const int ads = AdManager::Instance->interstitialRequests;
+  press(bv::Key::Enter);
+  EXPECT_EQ(AdManager::Instance->interstitialRequests, ads + 1);
+  EXPECT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 2)) << "Enter plays";
+  // In play, Escape pauses.
+  ASSERT_TRUE(rig.RunUntil([] { return Config::gameState == Config::GAME_STATE::PLAYING; }, 5));
+  press(bv::Key::Escape);
+  EXPECT_EQ(Config::gameState, Config::GAME_STATE::PAUSE);
 }
 
 TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOnAndTheNextOpensThePrototype) {
