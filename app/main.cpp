@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     }
     platform = headless.get();
   } else {
-    window = bv::SdlPlatform::create({});
+    bv::WindowOptions wo;
+    wo.geometryFile = dataDir / "window.json";
+    window = bv::SdlPlatform::create(wo);
     if (!window) {
       std::fprintf(stderr, "brightvale: no window could be opened (no display?); try --headless\n");
       return 1;

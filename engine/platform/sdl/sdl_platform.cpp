@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key_input.h"
+#include "engine/platform/window_geometry.h"
 
 namespace bv {
 namespace {
@@ -50,7 +51,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+  p->geometryFile_ = o.geometryFile;
+  const WindowRect at = placeWindow(o);
+  p->window_ = SDL_CreateWindow(o.title.c_str(), at.x, at.y, at.width, at.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!p->window_) {
     log::error("Cannot open a window: ", SDL_GetError());
@@ -71,6 +74,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  keepWindowGeometry();
   device_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
