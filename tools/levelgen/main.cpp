@@ -110,7 +110,8 @@ void PrintLevel(const LevelResult& r) {
 bool WriteReport(const std::vector<LevelResult>& levels, const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const bool ok = WriteCsv(levels, dir / "levels.csv") && WriteCurveChart(levels, dir / "curve.png") &&
+  const bool ok = WriteCsv(levels, dir / "levels.csv") && WriteSummary(levels, dir / "summary.md") &&
+                  WriteCurveChart(levels, dir / "curve.png") &&
                   WriteContactSheet(levels, dir / "sheet.png");
   if (!ok) std::fprintf(stderr, "levelgen: cannot write the report into %s\n", dir.string().c_str());
   return ok;
@@ -248,6 +249,26 @@ int Check(const Args& a) {
     if (num("relaxed_1_stars") < t.relaxedOne)
       fault(level, "relaxed players reach 1 star " + v[column("relaxed_1_stars")]);
     if (v[column("met_target")] != "1") fault(level, "marked as missing its targets");
+    // What the row says of the file's own properties must be what the file holds.
+    const fs::path file = dir / ("Level" + std::to_string(level) + ".tmj");
+    const LevelParse p = ParseLevelFile(file, file.string());
+    if (!p.layout) {
+      fault(level, p.error);
+      continue;
+    }
+    const auto& cfg = p.layout->config;
+    std::string stars;
+    for (size_t i = 0; i < cfg.listScrore_Stars.size(); ++i) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%.0f", i ? "/" : "", cfg.listScrore_Stars[i]);
+      stars += buf;
+    }
+    char grace[32];
+    std::snprintf(grace, sizeof grace, "%.1f", cfg.timeA);
+    if (v[column("timeA")] != grace || v[column("stars")] != stars ||
+        std::atoi(v[column("kinds")].c_str()) != static_cast<int>(p.layout->kinds.size()) ||
+        std::atoi(v[column("floors")].c_str()) != static_cast<int>(p.layout->floors.size()))
+      fault(level, "the row's tuning, kinds or floors differ from " + file.string());
     if (level < 1 || (level - 1) % std::max(1, sample) != 0) continue;
     sampled.emplace_back(level, line);
   }

@@ -65,8 +65,63 @@ bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::pat
   return static_cast<bool>(out);
 }
 
+bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return false;
+  out << "# Level set summary\n\n"
+         "Stars are measured on the bot's winning runs of 200 deals per level, timed by three player\n"
+         "paces (seconds):\n\n"
+         "| pace | first look | per tap | new picture in the bar | needs thought | picture first free |\n"
+         "|---|---|---|---|---|---|\n";
+  for (const PlayerPace& p : kPaces)
+    out << "| " << p.name << " | " << Fixed(p.firstLook, 1) << " | " << Fixed(p.tap, 1) << " | +"
+        << Fixed(p.search, 1) << " | +" << Fixed(p.think, 1) << " | +" << Fixed(p.newKind, 1) << " |\n";
+  const StarTargets t = TargetsFor(Mood::Normal), th = TargetsFor(Mood::Hard);
+  out << "\nA triple counts when its third tile lands, " << Fixed(kFlightSeconds, 1)
+      << " s after the tap. Targets for every level: grace at least " << Fixed(t.minGrace, 0)
+      << " s; good players keep 3 stars on " << Fixed(100 * t.goodThree, 0)
+      << "% of runs; average players on " << Fixed(100 * t.averageThree, 0) << "% (" << Fixed(100 * th.averageThree, 0)
+      << "% on hard and boss levels); a relaxed player who wins always has 1 star. `levelgen check`\n"
+         "fails when a row misses them.\n\n"
+         "| levels | mood mix | tiles | floors | kinds | covered at start | pictures with no free tile | bot wins | "
+         "lowest winnable | grace | 3rd mark | good 3 stars | average 3 stars | relaxed 3 stars | relaxed 1 star |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (int from = 1; from <= 1000; from += 100) {
+    std::vector<const LevelResult*> part;
+    for (const LevelResult& r : levels)
+      if (r.level >= from && r.level < from + 100) part.push_back(&r);
+    if (part.empty()) continue;
+    const double n = static_cast<double>(part.size());
+    auto mean = [&](auto value) {
+      double s = 0;
+      for (const LevelResult* r : part) s += value(*r);
+      return s / n;
+    };
+    double lowest = 1;
+    int hard = 0;
+    for (const LevelResult* r : part) {
+      lowest = std::min(lowest, r->stats.winnableShare());
+      hard += r->design.mood == Mood::Hard || r->design.mood == Mood::Boss ? 1 : 0;
+    }
+    out << "| " << from << "-" << from + 99 << " | " << hard << " hard or boss | "
+        << Fixed(mean([](const LevelResult& r) { return r.tiles; }), 0) << " | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()); }), 1) << " | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.kinds.size()); }), 1) << " | "
+        << Fixed(100 * mean([](const LevelResult& r) { return r.stats.coveredShare; }), 0) << "% | "
+        << Fixed(mean([](const LevelResult& r) { return r.stats.buriedKinds; }), 2) << " | "
+        << Fixed(100 * mean([](const LevelResult& r) { return r.stats.botWinRate(); }), 0) << "% | "
+        << Fixed(100 * lowest, 1) << "% | " << Fixed(mean([](const LevelResult& r) { return r.design.timeA; }), 1)
+        << " s | "
+        << Fixed(mean([](const LevelResult& r) { return r.design.stars.size() > 3 ? r.design.stars[3] : 0; }), 0);
+    for (auto [pace, k] : {std::pair{&kGoodPace, 3}, {&kAveragePace, 3}, {&kRelaxedPace, 3}, {&kRelaxedPace, 1}})
+      out << " | " << Fixed(100 * mean([&](const LevelResult& r) { return r.stats.stars.share(*pace, k); }), 1) << "%";
+    out << " |\n";
+  }
+  return static_cast<bool>(out);
+}
+
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
-  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 70, bottom = 80, panel = 380, stars = 420;
+  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 80, bottom = 80, panel = 380, stars = 420;
   const Rgb bg{250, 248, 242}, ink{40, 40, 48}, grid{220, 216, 206};
   const Rgb cWin{46, 139, 87}, cBot{230, 126, 34}, cTiles{70, 110, 200}, cTarget{200, 60, 60};
   const Rgb cCovered{150, 90, 170}, cFloors{120, 120, 120};
@@ -115,16 +170,15 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
   series([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()) * 25; }, cFloors, YT);
 
   c.text(left, 20, "BRIGHTVALE TILES - DIFFICULTY CURVE", ink, 3);
-  int lx = 0;
-  lx = left + 380;
+  int lx = left;
   for (auto [name, color] : {std::pair{"WINNABLE", cWin},
                              {"BOT WINS", cBot},
                              {"COVERED AT START", cCovered},
                              {"TILES (RIGHT)", cTiles},
                              {"FLOORS X25 (RIGHT)", cFloors},
                              {"90% TARGET", cTarget}}) {
-    c.box(lx, 26, 24, 10, color);
-    c.text(lx + 32, 24, name, ink, 2);
+    c.box(lx, 50, 24, 10, color);
+    c.text(lx + 32, 48, name, ink, 2);
     lx += 48 + Canvas::textWidth(name);
   }
   c.text(left + pw / 2 - 40, H - 34, "LEVEL", ink, 2);

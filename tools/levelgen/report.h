@@ -15,6 +15,8 @@ namespace brightvale::levelgen {
 std::string CsvHeader();
 std::string CsvRow(const LevelResult& level);
 bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
+// summary.md: the player paces and targets, and the set per hundred levels.
+bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 // Thumbnails of `levels`, `columns` to a row; floors drawn bottom up, lighter as they rise.
 bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file,
