@@ -54,9 +54,9 @@ bool StackGuard::shows(int f, Spot s, int extraFloor, Spot extra) const {
 
 bool StackGuard::tryPlace(int floor, float x, float y) {
   const Spot s = spot(x, y);
-  int tower = 0;
-  for (int g = 0; g < floor; ++g) tower += at(g, s.hx, s.hy) ? 1 : 0;
-  if (tower + 1 > kMaxTower) return false;
+  int tower = 1;  // this place and the tiles straight under it, floor by floor
+  for (int g = floor - 1; g >= 0 && at(g, s.hx, s.hy); --g) ++tower;
+  if (tower > kMaxTower) return false;
   const model::FaceRect mine =
       model::DrawnFace(kHalf * static_cast<float>(s.hx), kHalf * static_cast<float>(s.hy), floor);
   for (int g = 0; g < floor; ++g)

@@ -2,7 +2,8 @@
 // Keeps a design readable while its floors are grown: a place on a floor is taken only if
 // every covered tile below still shows a strip of its face where the board draws the
 // floors apart (game/board/model/stack_visibility.h) and no more than kMaxTower tiles
-// rest at exactly the same spot.
+// rest straight on top of one another (a spot taken again after a floor shifted half a
+// cell starts a new tower).
 //
 // Places are kept on a half-cell grid: design cell (x, y) of a floor shifted (sx, sy)
 // cells is half-cell (2 (x + sx), 2 (y + sy)).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <utility>
+#include <tuple>
 
 #include "game/board/board_prefabs.h"
 #include "game/board/item_tile.h"
@@ -68,7 +68,7 @@ TEST(StackVisibility, AStripMustBeThickAndLongEnough) {
 }
 
 // Every shipped level: each covered tile shows a strip, and no more than three tiles rest
-// at one spot.
+// straight on top of one another.
 TEST(StackVisibility, EveryShippedLevelShowsItsStacks) {
   int levels = 0;
   for (const auto& e : std::filesystem::directory_iterator(BV_LEVELS_DIR)) {
@@ -79,10 +79,13 @@ TEST(StackVisibility, EveryShippedLevelShowsItsStacks) {
     ASSERT_TRUE(p.layout) << p.error;
     const Layout L = LayoutOf(*p.layout, n);
     EXPECT_EQ(HiddenTiles(L), std::vector<int>{}) << "level " << n;
-    std::map<std::pair<long, long>, int> spots;
+    std::map<std::tuple<int, long, long>, int> tower;  // floor and spot -> tiles straight down to it
     for (const Tile& t : L.tiles()) {
-      const std::pair<long, long> spot{std::lround(t.x / 0.6f), std::lround(t.y / 0.6f)};
-      EXPECT_LE(++spots[spot], 3) << "level " << n;
+      const long x = std::lround(t.x / 0.6f), y = std::lround(t.y / 0.6f);
+      const auto below = tower.find({t.floor - 1, x, y});
+      const int height = (below == tower.end() ? 0 : below->second) + 1;
+      tower[{t.floor, x, y}] = height;
+      EXPECT_LE(height, 3) << "level " << n;
     }
   }
   EXPECT_EQ(levels, 1000);
