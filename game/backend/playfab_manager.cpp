@@ -176,7 +176,8 @@ void PlayfabManager::resync() {
 void PlayfabManager::OnLoginFailure() {
   if (IsRefusal(loginError_)) {
     // The same login would be refused again: the game plays on its local state.
-    if (!loginRefused_) bv::log::warn("(Playfab) the login was refused; the game keeps its local progress in this run");
+    if (!loginRefused_)
+      bv::log::warn("(Playfab) the login was refused; the game keeps its local progress in this run");
     loginRefused_ = true;
     return;
   }
@@ -353,7 +354,8 @@ void PlayfabManager::SubstractCoins(int amount) {
 }
 
 void PlayfabManager::sendCoins() {
-  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0 || !pushes("CN")) return;
+  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0 || !pushes("CN"))
+    return;
   const int d = static_cast<int>(std::clamp<int64_t>(coinUnsent_, -INT_MAX, INT_MAX));
   coinUnsent_ -= d;
   inUse = true;
