@@ -320,7 +320,8 @@ void PlayfabManager::GetVirtualCurrencies() {
 
 void PlayfabManager::applyCoinBalance(int balance) {
   playerCoins = balance;
-  resyncDelay_ = 0;
+  // A read after a failed transfer is no recovery: the resend after it waits longer each time.
+  if (!coinUncertain_) resyncDelay_ = 0;
   if (!pushes("CN")) {
     coinBase_ = balance;  // read, never pushed: the local coins stay as they are
     return;
@@ -370,6 +371,7 @@ void PlayfabManager::sendCoins() {
       return;
     }
     bv::log::info(kUpdated);
+    resyncDelay_ = 0;
     coinBase_ = *r.value;
     playerCoins = *r.value;
     markCoinsAhead();
