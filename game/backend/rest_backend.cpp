@@ -149,7 +149,7 @@ void RestBackend::fail(const CallPtr& call, const BackendError& error) {
 
 void RestBackend::onAnswer(const CallPtr& call, const bv::net::HttpResponse& r) {
   using bv::net::HttpError;
-  if (isCurrencyChange(call->op)) --changesInFlight_;
+  if (isCurrencyChange(call->op) && --changesInFlight_ == 0) startNextInventory();
   if (r.error != HttpError::None) {
     const BackendError why =
         clientError(r.error == HttpError::Timeout ? "Timeout" : "ConnectionError",
@@ -353,6 +353,13 @@ void RestBackend::GetUserInventory(Callback<CurrencyMap> done) {
   readInventory({std::move(done)});
 }
 
+// The asks that could not join go out together once no change is in flight, so the
+// answer is newer than every change sent before them.
+void RestBackend::startNextInventory() {
+  if (!inventory_ && changesInFlight_ == 0 && !nextInventoryAskers_.empty())
+    readInventory(std::exchange(nextInventoryAskers_, {}));
+}
+
 void RestBackend::readInventory(std::vector<Callback<CurrencyMap>> askers) {
   inventoryAskers_ = std::move(askers);
   inventory_ = makeCall(
@@ -373,7 +380,7 @@ void RestBackend::readInventory(std::vector<Callback<CurrencyMap>> askers) {
         }
         std::vector<Callback<CurrencyMap>> answered = std::exchange(inventoryAskers_, {});
         inventory_.reset();
-        if (!nextInventoryAskers_.empty()) readInventory(std::exchange(nextInventoryAskers_, {}));
+        startNextInventory();
         for (auto& done : answered)
           if (done) done(r);
       });

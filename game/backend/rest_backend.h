@@ -25,7 +25,8 @@
 //     not enabled for game clients) enters Currencies(): the mirror stops pushing it
 // Inventory reads: one in flight at a time. A later ask joins it when no currency change
 // was in flight when it went out nor sent since (its answer then is as new as the ask);
-// otherwise the ask waits for the next read, which every such ask shares.
+// otherwise the ask waits for the next read, which every such ask shares and which goes
+// out once no change is in flight.
 // Adding or subtracting currency is not safe to repeat once the server may have seen it:
 // a lost answer then ends as an error, and the caller (PlayfabManager) re-reads the
 // balance instead of sending the amount twice. Reads, the login and the player data
@@ -100,6 +101,7 @@ class RestBackend final : public Backend {
   void login(const std::string& customId, bool createAccount, Callback<LoginInfo> done, bool isRelogin);
   void currencyChange(const char* op, const std::string& code, int amount, Callback<int> done);
   void readInventory(std::vector<Callback<CurrencyMap>> askers);
+  void startNextInventory();
   static std::string requestKey(const Call& call);
 
   RestBackendOptions options_;
