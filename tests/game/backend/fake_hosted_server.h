@@ -157,6 +157,16 @@ class FakeHostedServer {
     res.set_content(r.body, "application/json");
   }
 
+  // A hanging reply holds its request until stop() or 3 s, then answers normally.
+  void answerScripted(std::unique_lock<std::mutex>& lock, httplib::Response& res, Reply r) {
+    if (r.mode == Reply::Hang) {
+      released_.wait_for(lock, std::chrono::seconds(3), [this] { return release_; });
+      r.mode = Reply::Normal;
+    }
+    lock.unlock();
+    send(res, r);
+  }
+
   void handle(const httplib::Request& req, httplib::Response& res) {
     const std::string op = req.matches[1];
     std::unique_lock lock(mutex_);
@@ -165,13 +175,7 @@ class FakeHostedServer {
     userAgents_.push_back(req.get_header_value("User-Agent"));
     bodies_.push_back(req.body);
     if (auto it = always_.find(op); it != always_.end()) {
-      Reply r = it->second;
-      if (r.mode == Reply::Hang) {
-        released_.wait_for(lock, std::chrono::seconds(3), [this] { return release_; });
-        r.mode = Reply::Normal;
-      }
-      lock.unlock();
-      send(res, r);
+      answerScripted(lock, res, it->second);
       return;
     }
     if (refuseProfile_ && op == "LoginWithCustomID" &&
@@ -187,12 +191,7 @@ class FakeHostedServer {
     } else if (!script_.empty()) {
       Reply r = std::move(script_.front());
       script_.pop_front();
-      if (r.mode == Reply::Hang) {
-        released_.wait_for(lock, std::chrono::seconds(3), [this] { return release_; });
-        r.mode = Reply::Normal;
-      }
-      lock.unlock();
-      send(res, r);
+      answerScripted(lock, res, std::move(r));
       return;
     }
     std::uniform_real_distribution<double> u(0, 1);
