@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_slot.h"

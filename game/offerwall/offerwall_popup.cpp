@@ -1,6 +1,6 @@
 #include "game/offerwall/offerwall_popup.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_loader.h"
@@ -13,8 +13,8 @@
 #include "game/offerwall/web_view_offer_wall.h"
 #include "game/offerwall/youmi_sdk.h"
 #include "game/play/game_play_manager.h"
-#include "game/popups/notification_popup.h"
-#include "game/popups/shop_wiring.h"
+#include "game/popups/common/notification_popup.h"
+#include "game/popups/shop/shop_wiring.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"

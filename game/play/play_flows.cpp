@@ -1,11 +1,11 @@
 #include "game/play/play_flows.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/backend/playfab_manager.h"
 #include "game/play/game_play_manager.h"
-#include "game/popups/rate_open.h"
-#include "game/popups/shop_open.h"
+#include "game/play/rate_open.h"
+#include "game/play/shop_open.h"
 #include "game/services/ad_manager.h"
 
 namespace brightvale {

@@ -2,7 +2,7 @@
 // What the play screen asks of the screens and services around it: the pause, result,
 // skip, purchase, coin-shop and rating popups, the backend's level target, rewarded
 // advertisements and the banner. The controller calls only this, so tests record the
-// calls; the play scene hands it the real popups (game/popups/popup_play_flows.h).
+// calls; the play scene hands it the real popups (game/popups/in_play/popup_play_flows.h).
 //
 // The stand-ins (a bare controller, or until a screen exists) write one line per call.
 // Their pause and purchase popups "close" at once, returning to play, so a scene never

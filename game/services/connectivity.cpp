@@ -1,9 +1,9 @@
 #include "game/services/connectivity.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
-#include "game/popups/notification_popup.h"
+#include "game/popups/common/notification_popup.h"
 
 namespace brightvale {
 
