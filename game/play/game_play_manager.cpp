@@ -61,6 +61,7 @@ BBUIView* ViewOf(const bv::Object* element) {
 
 void GamePlayManager::Awake() {
   instance = this;
+  BoardPlayer::instance = this;
   Config::levelInPlay = level;
   Config::gameState = State::START;
   if (!flows) flows = std::make_shared<StandInPlayFlows>();
@@ -69,6 +70,7 @@ void GamePlayManager::Awake() {
 void GamePlayManager::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
+  if (BoardPlayer::instance == this) BoardPlayer::instance = nullptr;
   Config::levelInPlay = 0;
 }
 
@@ -340,6 +342,10 @@ void GamePlayManager::SetUnPause() {
 void GamePlayManager::SetRewardPpopup_Finished() {
   Config::gameState = State::PLAYING;
   TraceGameState();
+}
+
+void GamePlayManager::AddMatchScore() {
+  if (starGroup) starGroup->AddScore();
 }
 
 void GamePlayManager::SetStartPlayingGame() {

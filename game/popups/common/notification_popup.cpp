@@ -10,6 +10,7 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/services/connectivity.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/screen_fitting.h"
 
@@ -69,7 +70,15 @@ void ItemNotification::LateUpdate() {
 
 // --- the toast layer
 
-void NotificationPopup::Awake() { instance = this; }
+void NotificationPopup::Awake() {
+  instance = this;
+  // Once per run: the live toast shows a lost connection.
+  static const bool listening = (CheckInternetConnection::ConnectionLost.add([](const std::string& text) {
+    if (instance) instance->AddNotification(text);
+  }),
+                                 true);
+  (void)listening;
+}
 
 void NotificationPopup::OnDestroy() {
   if (instance == this) instance = nullptr;
