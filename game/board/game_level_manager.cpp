@@ -8,8 +8,8 @@
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/board/item_tile_slot.h"
 #include "game/board/board_player.h"
+#include "game/board/item_tile_slot.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "game/board/board_player.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_slot.h"
-#include "game/board/board_player.h"
 
 namespace brightvale {
 

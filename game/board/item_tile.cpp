@@ -8,9 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
+#include "game/board/board_player.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_check_collision.h"
-#include "game/board/board_player.h"
 #include "game/sound/sound_manager.h"
 
 namespace brightvale {

@@ -7,8 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/play/button_item_lock_manager.h"
-#include "game/play/jump_skip_button_checker.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/play_trace.h"
 #include "game/play/star_group.h"
@@ -62,6 +62,7 @@ BBUIView* ViewOf(const bv::Object* element) {
 void GamePlayManager::Awake() {
   instance = this;
   BoardPlayer::instance = this;
+  PlayControls::instance = this;
   Config::levelInPlay = level;
   Config::gameState = State::START;
   if (!flows) flows = std::make_shared<StandInPlayFlows>();
@@ -71,6 +72,7 @@ void GamePlayManager::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
   if (BoardPlayer::instance == this) BoardPlayer::instance = nullptr;
+  if (PlayControls::instance == this) PlayControls::instance = nullptr;
   Config::levelInPlay = 0;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
-#include "game/play/game_play_manager.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -62,7 +62,7 @@ void BuyItemPopup::Bind() {
   lockGroup = pp::FindObject(root, "Lock");
 }
 
-void BuyItemPopup::OpenBuyItemPopup(GamePlayManager& play, HelpType type) {
+void BuyItemPopup::OpenBuyItemPopup(PlayControls& play, HelpType type) {
   Bind();
   play_ = &play;
   configItemShop = OfferFor(type);

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/ui_ref.h"
 #include "game/config/config.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
 
@@ -23,7 +24,6 @@ namespace brightvale {
 
 class BBUIButton;
 class BBUIView;
-class GamePlayManager;
 
 class BuyItemPopup : public bv::Behaviour<BuyItemPopup> {
  public:
@@ -43,7 +43,7 @@ class BuyItemPopup : public bv::Behaviour<BuyItemPopup> {
 
   void Bind();
 
-  void OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type);
+  void OpenBuyItemPopup(PlayControls& play, Config::ITEMHELP_TYPE type);
   void TouchBuyItem();
   void TouchClose();
 
@@ -56,7 +56,7 @@ class BuyItemPopup : public bv::Behaviour<BuyItemPopup> {
  private:
   void HidePopup_Finished();
 
-  bv::ui::Ref<GamePlayManager> play_;
+  PlayRef play_;
   bool bound_ = false;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/world.h"
 #include "game/board/game_level_manager.h"
 #include "game/config/config.h"
-#include "game/play/game_play_manager.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -54,7 +53,7 @@ void LosePopup2::SetLock(bool on) { pp::SetShown(lockGroup, on); }
 
 bool LosePopup2::Locked() const { return lockGroup && lockGroup->activeInHierarchy(); }
 
-void LosePopup2::ShowLosePopup(GamePlayManager& play, int lostLevel, bool revived) {
+void LosePopup2::ShowLosePopup(PlayControls& play, int lostLevel, bool revived) {
   Bind();
   play_ = &play;
   PlaySound(&SoundManager::PlaySound_GameOver);

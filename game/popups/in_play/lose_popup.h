@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_ref.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
 
@@ -23,7 +24,6 @@ namespace brightvale {
 
 class BBUIButton;
 class BBUIView;
-class GamePlayManager;
 
 class LosePopup2 : public bv::Behaviour<LosePopup2> {
  public:
@@ -44,7 +44,7 @@ class LosePopup2 : public bv::Behaviour<LosePopup2> {
 
   void Bind();
 
-  void ShowLosePopup(GamePlayManager& play, int level, bool isRevive);
+  void ShowLosePopup(PlayControls& play, int level, bool isRevive);
   void TouchContinue_Video();
   void TouchContinue_Coin();
   void TouchNoThank();
@@ -67,7 +67,7 @@ class LosePopup2 : public bv::Behaviour<LosePopup2> {
   void Revive();
   void SetLock(bool on);
 
-  bv::ui::Ref<GamePlayManager> play_;
+  PlayRef play_;
   RequestOwner request_;
   bool bound_ = false;
   bool counted_ = false;

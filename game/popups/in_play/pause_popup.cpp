@@ -4,7 +4,6 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "game/config/config.h"
-#include "game/play/game_play_manager.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -51,7 +50,7 @@ void PausePopup2::DrawSwitches() {
   if (iconMusic) iconMusic->setSprite(Config::isMusic ? musicOn : musicOff);
 }
 
-void PausePopup2::OpenPausePopup(GamePlayManager& play, int pausedLevel) {
+void PausePopup2::OpenPausePopup(PlayControls& play, int pausedLevel) {
   Bind();
   play_ = &play;
   ++Config::interstitialAd_countPause;

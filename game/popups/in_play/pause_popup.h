@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_ref.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
 
@@ -23,7 +24,6 @@ namespace brightvale {
 
 class BBUIButton;
 class BBUIView;
-class GamePlayManager;
 
 class PausePopup2 : public bv::Behaviour<PausePopup2> {
  public:
@@ -46,7 +46,7 @@ class PausePopup2 : public bv::Behaviour<PausePopup2> {
 
   void Bind();
 
-  void OpenPausePopup(GamePlayManager& play, int level);
+  void OpenPausePopup(PlayControls& play, int level);
   void TouchContinue();
   void TouchClose();
   void TouchRestart();
@@ -62,7 +62,7 @@ class PausePopup2 : public bv::Behaviour<PausePopup2> {
   void DrawSwitches();
   void SetLock(bool on);
 
-  bv::ui::Ref<GamePlayManager> play_;
+  PlayRef play_;
   bool bound_ = false;
 };
 

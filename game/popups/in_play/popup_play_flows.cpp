@@ -2,11 +2,11 @@
 
 #include "engine/base/log.h"
 #include "engine/ui/layout_loader.h"
-#include "game/play/game_play_manager.h"
+#include "game/play/play_flows.h"
+#include "game/popups/common/rate_popup.h"
 #include "game/popups/in_play/buy_item_popup.h"
 #include "game/popups/in_play/lose_popup.h"
 #include "game/popups/in_play/pause_popup.h"
-#include "game/popups/common/rate_popup.h"
 #include "game/popups/in_play/skip_level_popup.h"
 #include "game/popups/in_play/win_popup.h"
 
@@ -40,49 +40,49 @@ void PopupPlayFlows::SetServices(PopupServices services) {
 
 void PopupPlayFlows::HideBanner() { standIn_.HideBanner(); }
 
-void PopupPlayFlows::OpenPausePopup(GamePlayManager& play, int level) {
+void PopupPlayFlows::OpenPausePopup(PlayControls& play, int level) {
   if (pausePopup)
     pausePopup->OpenPausePopup(play, level);
   else
     standIn_.OpenPausePopup(play, level);
 }
 
-void PopupPlayFlows::ShowWinPopup(GamePlayManager& play, int level, int stars) {
+void PopupPlayFlows::ShowWinPopup(PlayControls& play, int level, int stars) {
   if (winPopup)
     winPopup->ShowWinPopup(level, stars);
   else
     standIn_.ShowWinPopup(play, level, stars);
 }
 
-void PopupPlayFlows::ShowLosePopup(GamePlayManager& play, int level, bool isRevive) {
+void PopupPlayFlows::ShowLosePopup(PlayControls& play, int level, bool isRevive) {
   if (losePopup)
     losePopup->ShowLosePopup(play, level, isRevive);
   else
     standIn_.ShowLosePopup(play, level, isRevive);
 }
 
-void PopupPlayFlows::OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type) {
+void PopupPlayFlows::OpenBuyItemPopup(PlayControls& play, Config::ITEMHELP_TYPE type) {
   if (buyItemPopup)
     buyItemPopup->OpenBuyItemPopup(play, type);
   else
     standIn_.OpenBuyItemPopup(play, type);
 }
 
-void PopupPlayFlows::OpenSkipPopup(GamePlayManager& play) {
+void PopupPlayFlows::OpenSkipPopup(PlayControls& play) {
   if (skipPopup)
     skipPopup->Open(play);
   else
     PlayFlows::OpenSkipPopup(play);
 }
 
-void PopupPlayFlows::OpenShopPopup(GamePlayManager& play) {
+void PopupPlayFlows::OpenShopPopup(PlayControls& play) {
   ++shopRequests;
   standIn_.OpenShopPopup(play);
 }
 
 void PopupPlayFlows::OpenRatePopup() {
-  if (GamePlayManager::instance)
-    brightvale::OpenRatePopup(GamePlayManager::instance->world());
+  if (PlayControls::instance)
+    brightvale::OpenRatePopup(PlayControls::instance->PlayWorld());
   else
     standIn_.OpenRatePopup();
 }

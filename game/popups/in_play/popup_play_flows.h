@@ -36,16 +36,16 @@ class PopupPlayFlows : public PlayFlows {
   const PopupServices& Services() const { return services_; }
 
   void HideBanner() override;
-  void OpenPausePopup(GamePlayManager& play, int level) override;
-  void ShowWinPopup(GamePlayManager& play, int level, int stars) override;
-  void ShowLosePopup(GamePlayManager& play, int level, bool isRevive) override;
-  void OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type) override;
-  void OpenShopPopup(GamePlayManager& play) override;
+  void OpenPausePopup(PlayControls& play, int level) override;
+  void ShowWinPopup(PlayControls& play, int level, int stars) override;
+  void ShowLosePopup(PlayControls& play, int level, bool isRevive) override;
+  void OpenBuyItemPopup(PlayControls& play, Config::ITEMHELP_TYPE type) override;
+  void OpenShopPopup(PlayControls& play) override;
   void OpenRatePopup() override;
   void TargetLevel(int level, std::function<void(bool accepted)> onDone) override;
   void ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
                       std::weak_ptr<const void> owner) override;
-  void OpenSkipPopup(GamePlayManager& play) override;
+  void OpenSkipPopup(PlayControls& play) override;
   bool IsShopOrSpinOpen() const override { return false; }
 
   // Diagnostics: how often the coin shop was asked for (a stand-in still).

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "game/config/config.h"
-#include "game/play/game_play_manager.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -30,7 +30,7 @@ void SkipLevelPopup::Bind() {
   lockGroup = pp::FindObject(root, "Lock");
 }
 
-void SkipLevelPopup::Open(GamePlayManager& play) {
+void SkipLevelPopup::Open(PlayControls& play) {
   Bind();
   play_ = &play;
   SetLock(false);

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_ref.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
 
@@ -22,7 +23,6 @@ class CanvasGroup;
 namespace brightvale {
 
 class BBUIButton;
-class GamePlayManager;
 
 class SkipLevelPopup : public bv::Behaviour<SkipLevelPopup> {
  public:
@@ -38,7 +38,7 @@ class SkipLevelPopup : public bv::Behaviour<SkipLevelPopup> {
 
   void Bind();
 
-  void Open(GamePlayManager& play);
+  void Open(PlayControls& play);
   void SkipLevel();
   void SkipLevelAds();
   void ClosePanel();
@@ -52,7 +52,7 @@ class SkipLevelPopup : public bv::Behaviour<SkipLevelPopup> {
   void Skip(bool spendItem);
   void SetLock(bool on);
 
-  bv::ui::Ref<GamePlayManager> play_;
+  PlayRef play_;
   RequestOwner request_;
   bool bound_ = false;
 };

@@ -10,7 +10,7 @@
 #include "game/analytics/singular_manager.h"
 #include "game/analytics/tenjin_manager.h"
 #include "game/config/config.h"
-#include "game/play/jump_skip_button_checker.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"

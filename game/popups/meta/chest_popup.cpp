@@ -8,9 +8,9 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/play/game_play_manager.h"
-#include "game/popups/meta/meta_popup_parts.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/popups/meta/reward_popup.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -167,7 +167,7 @@ void ChestPopup::Reward() {
   pp::SetShown(lockGroup, true);
   pp::Hide(pp::ObjectOf(popup));
   if (!popup) HidePopup_Finished();
-  if (GamePlayManager::instance) GamePlayManager::instance->SetUpdate_CountItem();
+  if (PlayControls::instance) PlayControls::instance->SetUpdate_CountItem();
 }
 
 void ChestPopup::TouchClose() {

@@ -4,9 +4,9 @@
 
 #include "engine/core/tweens.h"
 #include "engine/ui/text.h"
-#include "game/play/game_play_manager.h"
-#include "game/popups/meta/meta_popup_parts.h"
+#include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -75,7 +75,7 @@ void RewardPopup::TouchClose() {
   // Credited once: a second tap while the panel hides finds nothing left.
   listDatas.clear();
   pp::SetShown(lockGroup, true);
-  if (GamePlayManager::instance) GamePlayManager::instance->SetUpdate_CountItem();
+  if (PlayControls::instance) PlayControls::instance->SetUpdate_CountItem();
   bv::tw::delayedCall(object(), 0.1, [this] {
     if (popup)
       pp::Hide(pp::ObjectOf(popup));
@@ -85,7 +85,7 @@ void RewardPopup::TouchClose() {
 }
 
 void RewardPopup::HidePopup_Finished() {
-  if (!inMenuScene && GamePlayManager::instance) GamePlayManager::instance->SetRewardPpopup_Finished();
+  if (!inMenuScene && PlayControls::instance) PlayControls::instance->SetRewardPpopup_Finished();
   object().setActive(false);
 }
 

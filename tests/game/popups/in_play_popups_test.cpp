@@ -9,7 +9,7 @@
 
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
-#include "game/play/jump_skip_button_checker.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/popups/in_play/buy_item_popup.h"
 #include "game/popups/in_play/lose_popup.h"
 #include "game/popups/in_play/pause_popup.h"
