@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/build_version.h"
 
 namespace brightvale {

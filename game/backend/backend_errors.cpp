@@ -1,6 +1,6 @@
 #include "game/backend/backend_errors.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/backend/backend.h"
 
 namespace brightvale {
