@@ -1,6 +1,6 @@
 #include "tools/levelcheck/stack_check.h"
 
-#include "game/board/model/level_layout.h"
+#include "game/board/level_layout.h"
 #include "game/board/model/stack_visibility.h"
 
 namespace brightvale {

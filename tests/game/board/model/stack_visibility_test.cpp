@@ -10,7 +10,7 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/item_tile.h"
 #include "game/board/level_file.h"
-#include "game/board/model/level_layout.h"
+#include "game/board/level_layout.h"
 #include "tests/game/board/model/model_cases.h"
 
 namespace brightvale::model::test {
