@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "game/board/level_file.h"
-#include "game/board/model/deal.h"
 #include "game/board/level_layout.h"
+#include "game/board/model/deal.h"
 #include "game/board/model/stack_visibility.h"
 #include "tools/levelgen/tmj.h"
 

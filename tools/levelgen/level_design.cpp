@@ -117,7 +117,8 @@ void Keep(StackGuard& guard, int f, FloorDesign& floor) {
   Mask& m = floor.mask;
   for (int y = 0; y < m.height(); ++y)
     for (int x = 0; x < m.width(); ++x)
-      if (m.at(x, y) && !guard.tryPlace(f, static_cast<float>(x) + floor.shiftX, static_cast<float>(y) + floor.shiftY))
+      if (m.at(x, y) &&
+          !guard.tryPlace(f, static_cast<float>(x) + floor.shiftX, static_cast<float>(y) + floor.shiftY))
         m.set(x, y, false);
 }
 

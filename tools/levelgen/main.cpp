@@ -101,8 +101,8 @@ void PrintLevel(const LevelResult& r) {
       r.tiles, r.design.kinds.size(), 100 * s.winnableShare(), s.unknown, 100 * s.botWinRate(),
       100 * s.coveredShare, s.buriedKinds, r.design.timeA, r.design.stars.size() > 1 ? r.design.stars[1] : 0,
       r.design.stars.size() > 2 ? r.design.stars[2] : 0, r.design.stars.size() > 3 ? r.design.stars[3] : 0,
-      100 * s.stars.share(kGoodPace, 3), 100 * s.stars.share(kAveragePace, 3), 100 * s.stars.share(kRelaxedPace, 1),
-      r.attempts, r.metTarget ? "" : "  MISSED");
+      100 * s.stars.share(kGoodPace, 3), 100 * s.stars.share(kAveragePace, 3),
+      100 * s.stars.share(kRelaxedPace, 1), r.attempts, r.metTarget ? "" : "  MISSED");
   for (const auto& f : r.faults) std::printf("  %s\n", f.c_str());
   std::fflush(stdout);
 }
@@ -111,8 +111,7 @@ bool WriteReport(const std::vector<LevelResult>& levels, const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const bool ok = WriteCsv(levels, dir / "levels.csv") && WriteSummary(levels, dir / "summary.md") &&
-                  WriteCurveChart(levels, dir / "curve.png") &&
-                  WriteContactSheet(levels, dir / "sheet.png");
+                  WriteCurveChart(levels, dir / "curve.png") && WriteContactSheet(levels, dir / "sheet.png");
   if (!ok) std::fprintf(stderr, "levelgen: cannot write the report into %s\n", dir.string().c_str());
   return ok;
 }
@@ -243,7 +242,8 @@ int Check(const Args& a) {
     if (num("winnable") < WinnableTarget(level)) fault(level, "winnable share " + v[column("winnable")]);
     if (num("hidden_tiles") > 0) fault(level, v[column("hidden_tiles")] + " covered tiles show no strip");
     if (num("timeA") < t.minGrace) fault(level, "grace " + v[column("timeA")] + " s");
-    if (num("good_3_stars") < t.goodThree) fault(level, "good players keep 3 stars " + v[column("good_3_stars")]);
+    if (num("good_3_stars") < t.goodThree)
+      fault(level, "good players keep 3 stars " + v[column("good_3_stars")]);
     if (num("average_3_stars") < t.averageThree)
       fault(level, "average players keep 3 stars " + v[column("average_3_stars")]);
     if (num("relaxed_1_stars") < t.relaxedOne)
@@ -279,8 +279,8 @@ int Check(const Args& a) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < sampled.size(); i = next++) {
-      LevelResult r = MeasureLevelFile(dir / ("Level" + std::to_string(sampled[i].first) + ".tmj"),
-                                       sampled[i].first, o);
+      LevelResult r =
+          MeasureLevelFile(dir / ("Level" + std::to_string(sampled[i].first) + ".tmj"), sampled[i].first, o);
       measured[i] = CsvRow(r);
     }
   };

@@ -44,12 +44,12 @@ std::string CsvRow(const LevelResult& r) {
   const LevelStats& s = r.stats;
   const double d = std::max(1, s.deals);
   std::ostringstream out;
-  out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules << "\","
-      << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals << ','
-      << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ',' << Fixed(s.unwinnable / d, 3) << ','
-      << Fixed(s.botWins / d, 3) << ',' << Fixed(s.coveredShare, 3) << ',' << Fixed(s.buriedKinds, 2) << ','
-      << r.hiddenTiles << ',' << Fixed(s.clearMedian, 1) << ',' << Fixed(r.design.timeA, 1) << ','
-      << Stars(r.design);
+  out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules
+      << "\"," << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals
+      << ',' << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ','
+      << Fixed(s.unwinnable / d, 3) << ',' << Fixed(s.botWins / d, 3) << ',' << Fixed(s.coveredShare, 3)
+      << ',' << Fixed(s.buriedKinds, 2) << ',' << r.hiddenTiles << ',' << Fixed(s.clearMedian, 1) << ','
+      << Fixed(r.design.timeA, 1) << ',' << Stars(r.design);
   for (const PlayerPace& p : kPaces)
     for (int k = 3; k >= 1; --k) out << ',' << Fixed(s.stars.share(p, k), 3);
   out << ',' << Fixed(TargetsFor(r.design.mood).averageThree, 2) << ',' << r.attempts << ','
@@ -80,11 +80,14 @@ bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem:
   out << "\nA triple counts when its third tile lands, " << Fixed(kFlightSeconds, 1)
       << " s after the tap. Targets for every level: grace at least " << Fixed(t.minGrace, 0)
       << " s; good players keep 3 stars on " << Fixed(100 * t.goodThree, 0)
-      << "% of runs; average players on " << Fixed(100 * t.averageThree, 0) << "% (" << Fixed(100 * th.averageThree, 0)
+      << "% of runs; average players on " << Fixed(100 * t.averageThree, 0) << "% ("
+      << Fixed(100 * th.averageThree, 0)
       << "% on hard and boss levels); a relaxed player who wins always has 1 star. `levelgen check`\n"
          "fails when a row misses them.\n\n"
-         "| levels | mood mix | tiles | floors | kinds | covered at start | pictures with no free tile | bot wins | "
-         "lowest winnable | grace | 3rd mark | good 3 stars | average 3 stars | relaxed 3 stars | relaxed 1 star |\n"
+         "| levels | mood mix | tiles | floors | kinds | covered at start | pictures with no free tile | bot "
+         "wins | "
+         "lowest winnable | grace | 3rd mark | good 3 stars | average 3 stars | relaxed 3 stars | relaxed 1 "
+         "star |\n"
          "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int from = 1; from <= 1000; from += 100) {
     std::vector<const LevelResult*> part;
@@ -105,16 +108,20 @@ bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem:
     }
     out << "| " << from << "-" << from + 99 << " | " << hard << " hard or boss | "
         << Fixed(mean([](const LevelResult& r) { return r.tiles; }), 0) << " | "
-        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()); }), 1) << " | "
-        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.kinds.size()); }), 1) << " | "
-        << Fixed(100 * mean([](const LevelResult& r) { return r.stats.coveredShare; }), 0) << "% | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()); }), 1)
+        << " | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.kinds.size()); }), 1)
+        << " | " << Fixed(100 * mean([](const LevelResult& r) { return r.stats.coveredShare; }), 0) << "% | "
         << Fixed(mean([](const LevelResult& r) { return r.stats.buriedKinds; }), 2) << " | "
         << Fixed(100 * mean([](const LevelResult& r) { return r.stats.botWinRate(); }), 0) << "% | "
-        << Fixed(100 * lowest, 1) << "% | " << Fixed(mean([](const LevelResult& r) { return r.design.timeA; }), 1)
-        << " s | "
-        << Fixed(mean([](const LevelResult& r) { return r.design.stars.size() > 3 ? r.design.stars[3] : 0; }), 0);
-    for (auto [pace, k] : {std::pair{&kGoodPace, 3}, {&kAveragePace, 3}, {&kRelaxedPace, 3}, {&kRelaxedPace, 1}})
-      out << " | " << Fixed(100 * mean([&](const LevelResult& r) { return r.stats.stars.share(*pace, k); }), 1) << "%";
+        << Fixed(100 * lowest, 1) << "% | "
+        << Fixed(mean([](const LevelResult& r) { return r.design.timeA; }), 1) << " s | "
+        << Fixed(mean([](const LevelResult& r) { return r.design.stars.size() > 3 ? r.design.stars[3] : 0; }),
+                 0);
+    for (auto [pace, k] :
+         {std::pair{&kGoodPace, 3}, {&kAveragePace, 3}, {&kRelaxedPace, 3}, {&kRelaxedPace, 1}})
+      out << " | "
+          << Fixed(100 * mean([&](const LevelResult& r) { return r.stats.stars.share(*pace, k); }), 1) << "%";
     out << " |\n";
   }
   return static_cast<bool>(out);
@@ -240,7 +247,8 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
     for (size_t i = 0; i < levels.size(); ++i) {
       double sum = 0;
       int n = 0;
-      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n) sum += value(levels[j]);
+      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n)
+        sum += value(levels[j]);
       const int x = X(levels[i].level), y = SY(sum / n);
       if (px >= 0) c.line(px, py, x, y, l.color, 2);
       px = x;

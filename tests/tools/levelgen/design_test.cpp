@@ -158,7 +158,9 @@ TEST(Shapes, DrawAtEverySizeTheyAllow) {
     const char* shape;
     int w, h;
     const char* name;
-  } named[] = {{"hexagon", 5, 6, "block"}, {"clover", 7, 7, "diamond"}, {"heart", 7, 7, "heart"},
+  } named[] = {{"hexagon", 5, 6, "block"},
+               {"clover", 7, 7, "diamond"},
+               {"heart", 7, 7, "heart"},
                {"block", 4, 4, "block"}};
   for (const Named& n : named) {
     const ShapeDef* s = FindShape(n.shape);

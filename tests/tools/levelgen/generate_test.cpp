@@ -68,7 +68,8 @@ TEST(Calibration, PlayerModelTimesTheBotsTaps) {
   model::BotRun run;
   // Opens a kind, pairs it, completes it (uncovering a new picture), then a tap that needs
   // thought and opens another kind.
-  run.taps = {{0, true, false, true}, {1, true, false, false}, {2, true, true, false}, {3, false, false, true}};
+  run.taps = {
+      {0, true, false, true}, {1, true, false, false}, {2, true, true, false}, {3, false, false, true}};
   const std::vector<bool> fresh = {false, false, true, false};
   for (const PlayerPace& p : kPaces) {
     const Timeline t = TimeRun(run, fresh, p);
@@ -83,7 +84,8 @@ TEST(Calibration, TargetsAskLessOfAverageOnHardLevels) {
   struct Case {
     Mood mood;
     double averageThree;
-  } cases[] = {{Mood::Tutorial, 0.8}, {Mood::Easy, 0.8}, {Mood::Normal, 0.8}, {Mood::Hard, 0.5}, {Mood::Boss, 0.5}};
+  } cases[] = {
+      {Mood::Tutorial, 0.8}, {Mood::Easy, 0.8}, {Mood::Normal, 0.8}, {Mood::Hard, 0.5}, {Mood::Boss, 0.5}};
   for (const Case& c : cases) {
     const StarTargets t = TargetsFor(c.mood);
     EXPECT_DOUBLE_EQ(t.averageThree, c.averageThree) << MoodName(c.mood);
