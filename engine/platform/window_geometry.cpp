@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/platform/window_geometry.h"
 

@@ -9,18 +9,19 @@
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/menu/level_popup.h"
 #include "game/menu/level_select.h"
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
-#include "game/popups/blocker_popup.h"
-#include "game/popups/chest_popup.h"
-#include "game/popups/setting_popup.h"
-#include "game/popups/win_popup.h"
+#include "game/popups/achievements/blocker_popup.h"
+#include "game/popups/meta/chest_popup.h"
+#include "game/popups/meta/setting_popup.h"
+#include "game/popups/in_play/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
-#include "game/play/jump_skip_button_checker.h"
-#include "game/popups/shop_popup.h"
+#include "game/popups/in_play/win_popup.h"
+#include "game/popups/shop/shop_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -205,8 +206,9 @@ TEST(MenuFlow, PlayStartsTheCurrentLevelAndLevelsOpensTheList) {
     rig.Click(std::string(c.tap) == "play" ? menu.btnPlay.get() : menu.btnLevel.get());
     EXPECT_EQ(AdManager::Instance->interstitialRequests - adsBefore, c.interstitials);
     EXPECT_EQ(PopupOpen(), c.listOpens);
-    if (!c.plays)
+    if (!c.plays) {
       EXPECT_EQ(BlockPopup::instance && BlockPopup::instance->object().activeInHierarchy(), c.blocked);
+    }
     EXPECT_EQ(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 1), c.plays);
     StarBlockers::provider = nullptr;
   }

@@ -9,11 +9,11 @@
 
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
-#include "game/popups/buy_item_popup.h"
-#include "game/popups/lose_popup.h"
-#include "game/popups/pause_popup.h"
-#include "game/popups/skip_level_popup.h"
-#include "game/popups/win_popup.h"
+#include "game/popups/in_play/buy_item_popup.h"
+#include "game/popups/in_play/lose_popup.h"
+#include "game/popups/in_play/pause_popup.h"
+#include "game/popups/in_play/skip_level_popup.h"
+#include "game/popups/in_play/win_popup.h"
 #include "tests/game/hit_check.h"
 #include "tests/game/popups/popup_rig.h"
 
