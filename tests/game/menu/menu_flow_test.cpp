@@ -206,10 +206,11 @@ TEST(MenuFlow, PlayStartsTheCurrentLevelAndLevelsOpensTheList) {
     rig.Click(std::string(c.tap) == "play" ? menu.btnPlay.get() : menu.btnLevel.get());
     EXPECT_EQ(AdManager::Instance->interstitialRequests - adsBefore, c.interstitials);
     EXPECT_EQ(PopupOpen(), c.listOpens);
-    if (!c.plays) {
-      EXPECT_EQ(BlockPopup::instance && BlockPopup::instance->object().activeInHierarchy(), c.blocked);
-    }
+    EXPECT_EQ(BlockPopup::instance && BlockPopup::instance->object().activeInHierarchy(), c.blocked);
     EXPECT_EQ(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 1), c.plays);
+    if (c.plays) {
+      EXPECT_EQ(BlockPopup::instance, nullptr) << "the menu's blocker went with the menu";
+    }
     StarBlockers::provider = nullptr;
   }
 }
