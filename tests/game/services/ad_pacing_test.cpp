@@ -85,28 +85,29 @@ struct Step {
   Kind kind;
   const char* withCaps;
   const char* capsOff;
+  const char* why;
 };
 
 TEST(AdPacing, ScriptedSessionShowsWhatTheCapsAllowAndEverythingWithThemOff) {
   constexpr Kind I = Kind::Interstitial, R = Kind::Rewarded;
   std::vector<Step> steps = {
-      {10, I, "shown", "shown"},
-      {60, I, "min gap", "shown"},  // 45 s after the first one closed
-      {110, I, "early session", "shown"},  // 95 s after the close, but 100 s after the show
-      {190.5, I, "shown", "shown"},
-      {230, R, "rewarded", "rewarded"},
-      {250, I, "after rewarded", "shown"},  // 10 s after the rewarded one closed
-      {400, I, "shown", "shown"},
-      {560, I, "early session", "shown"},
-      {610, I, "shown", "shown"},
-      {700, I, "min gap", "shown"},
-      {708, I, "shown", "shown"},  // past the first ten minutes 90 s suffice
+      {10, I, "shown", "shown", ""},
+      {60, I, "min gap", "shown", "45 s after the first one closed"},
+      {110, I, "early session", "shown", "95 s after the close, but 100 s after the show"},
+      {190.5, I, "shown", "shown", ""},
+      {230, R, "rewarded", "rewarded", ""},
+      {250, I, "after rewarded", "shown", "10 s after the rewarded one closed"},
+      {400, I, "shown", "shown", ""},
+      {560, I, "early session", "shown", ""},
+      {610, I, "shown", "shown", ""},
+      {700, I, "min gap", "shown", ""},
+      {708, I, "shown", "shown", "past the first ten minutes 90 s suffice"},
   };
   // Every 100 s until twelve were shown within the hour.
-  for (double t = 808; t <= 1408; t += 100) steps.push_back({t, I, "shown", "shown"});
-  steps.push_back({1508, I, "per hour", "shown"});
-  steps.push_back({3605, I, "per hour", "shown"});  // the one at 10 s is still within the hour
-  steps.push_back({3612, I, "shown", "shown"});
+  for (double t = 808; t <= 1408; t += 100) steps.push_back({t, I, "shown", "shown", ""});
+  steps.push_back({1508, I, "per hour", "shown", "twelve in the last hour"});
+  steps.push_back({3605, I, "per hour", "shown", "the one at 10 s is still within the hour"});
+  steps.push_back({3612, I, "shown", "shown", ""});
 
   for (const bool caps : {true, false}) {
     SCOPED_TRACE(caps ? "default caps" : "caps off");
@@ -115,7 +116,7 @@ TEST(AdPacing, ScriptedSessionShowsWhatTheCapsAllowAndEverythingWithThemOff) {
     rig.UseLocal(caps ? Defaults() : CapsOff());
     Viewer viewer(rig);
     for (const Step& s : steps) {
-      SCOPED_TRACE("request at " + std::to_string(s.at) + " s");
+      SCOPED_TRACE("request at " + std::to_string(s.at) + " s " + s.why);
       viewer.Until(s.at);
       EXPECT_EQ(viewer.Ask(s.kind), caps ? s.withCaps : s.capsOff);
     }
@@ -156,17 +157,16 @@ TEST(AdTrace, EachStepOfARequestIsOneAdLine) {
   rig.ads->ShowInterstitial();
   rig.ads->ShowRewardedAd([] {}, [] {});
   rig.Frames(2);
-  EXPECT_EQ(trace.text(),
-            R"({"t":0.0000,"ev":"ad","format":"interstitial","result":"requested"})"
-            "\n"
-            R"({"t":0.0000,"ev":"ad","format":"interstitial","result":"not ready"})"
-            "\n"
-            R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"requested"})"
-            "\n"
-            R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"not ready"})"
-            "\n"
-            R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"not rewarded"})"
-            "\n");
+  EXPECT_EQ(trace.text(), R"({"t":0.0000,"ev":"ad","format":"interstitial","result":"requested"})"
+                          "\n"
+                          R"({"t":0.0000,"ev":"ad","format":"interstitial","result":"not ready"})"
+                          "\n"
+                          R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"requested"})"
+                          "\n"
+                          R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"not ready"})"
+                          "\n"
+                          R"({"t":0.0000,"ev":"ad","format":"rewarded","result":"not rewarded"})"
+                          "\n");
 }
 
 // A returning player's 25 minutes over levels 5 to 15, asked for as the game asks: the

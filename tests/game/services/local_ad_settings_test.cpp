@@ -88,25 +88,38 @@ TEST(LocalAdSettings, PacingCapsFromTheFileAndTheEnvironmentWithZeroSwitchingOne
     const char* name;
     const char* file;
     std::map<std::string, std::string> env;
-    double minGap, earlyGap, earlySession, perHour, afterRewarded;
+    struct {
+      double minGap, earlyGap, earlySession, perHour, afterRewarded;
+    } caps;
     const char* logged;
   };
   const Case cases[] = {
-      {"the defaults", "", {}, 90, 180, 600, 12, 30, nullptr},
+      {"the defaults", "", {}, {90, 180, 600, 12, 30}, nullptr},
       {"every cap in the file",
        R"({"interstitialMinGapSeconds": 60, "interstitialEarlyGapSeconds": 120,
            "interstitialEarlySessionSeconds": 300, "interstitialPerHour": 8,
            "interstitialAfterRewardedSeconds": 45})",
        {},
-       60, 120, 300, 8, 45, nullptr},
+       {60, 120, 300, 8, 45},
+       nullptr},
       {"the environment switches caps off",
        R"({"interstitialPerHour": 8})",
-       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "0"}, {"BV_ADS_INTERSTITIAL_MIN_GAP", "0"},
-        {"BV_ADS_INTERSTITIAL_EARLY_GAP", "0"}, {"BV_ADS_EARLY_SESSION", "0"}, {"BV_ADS_AFTER_REWARDED", "0"}},
-       0, 0, 0, 0, 0, nullptr},
-      {"a negative gap", R"({"interstitialMinGapSeconds": -5})", {}, 90, 180, 600, 12, 30,
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "0"},
+        {"BV_ADS_INTERSTITIAL_MIN_GAP", "0"},
+        {"BV_ADS_INTERSTITIAL_EARLY_GAP", "0"},
+        {"BV_ADS_EARLY_SESSION", "0"},
+        {"BV_ADS_AFTER_REWARDED", "0"}},
+       {0, 0, 0, 0, 0},
+       nullptr},
+      {"a negative gap",
+       R"({"interstitialMinGapSeconds": -5})",
+       {},
+       {90, 180, 600, 12, 30},
        "interstitialMinGapSeconds = '-5'"},
-      {"an hourly cap as a word", "", {{"BV_ADS_INTERSTITIAL_PER_HOUR", "many"}}, 90, 180, 600, 12, 30,
+      {"an hourly cap as a word",
+       "",
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "many"}},
+       {90, 180, 600, 12, 30},
        "BV_ADS_INTERSTITIAL_PER_HOUR = 'many'"},
   };
   for (const Case& c : cases) {
@@ -118,11 +131,11 @@ TEST(LocalAdSettings, PacingCapsFromTheFileAndTheEnvironmentWithZeroSwitchingOne
       return it->second;
     };
     const LocalAdSettings s = ParseLocalAdSettings(c.file, "ads.json", env);
-    EXPECT_DOUBLE_EQ(s.interstitialMinGapSeconds, c.minGap);
-    EXPECT_DOUBLE_EQ(s.interstitialEarlyGapSeconds, c.earlyGap);
-    EXPECT_DOUBLE_EQ(s.interstitialEarlySessionSeconds, c.earlySession);
-    EXPECT_DOUBLE_EQ(s.interstitialPerHour, c.perHour);
-    EXPECT_DOUBLE_EQ(s.interstitialAfterRewardedSeconds, c.afterRewarded);
+    EXPECT_DOUBLE_EQ(s.interstitialMinGapSeconds, c.caps.minGap);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlyGapSeconds, c.caps.earlyGap);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlySessionSeconds, c.caps.earlySession);
+    EXPECT_DOUBLE_EQ(s.interstitialPerHour, c.caps.perHour);
+    EXPECT_DOUBLE_EQ(s.interstitialAfterRewardedSeconds, c.caps.afterRewarded);
     if (c.logged) {
       EXPECT_TRUE(log.contains(c.logged)) << log.text();
     }
