@@ -33,6 +33,17 @@ LocalAdSettings Make(double fill, double loadFail, double showFail, double laten
   return s;
 }
 
+LocalAdSettings Caps(double minGap, double earlyGap, double earlySession, double perHour,
+                     double afterRewarded) {
+  LocalAdSettings s;
+  s.interstitialMinGapSeconds = minGap;
+  s.interstitialEarlyGapSeconds = earlyGap;
+  s.interstitialEarlySessionSeconds = earlySession;
+  s.interstitialPerHour = perHour;
+  s.interstitialAfterRewardedSeconds = afterRewarded;
+  return s;
+}
+
 TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
   const LocalAdSettings d;
   const SettingsCase cases[] = {
@@ -57,6 +68,28 @@ TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
       {"a negative latency", "", {{"BV_ADS_LATENCY", "-1"}}, d, "BV_ADS_LATENCY"},
       {"not a number at all", "", {{"BV_ADS_REWARDED_SECONDS", "nan"}}, d, "BV_ADS_REWARDED_SECONDS"},
       {"silent as a word", "", {{"BV_ADS_SILENT", "yes"}}, d, "BV_ADS_SILENT = 'yes'"},
+      {"every pacing cap in the file",
+       R"({"interstitialMinGapSeconds": 60, "interstitialEarlyGapSeconds": 120,
+           "interstitialEarlySessionSeconds": 300, "interstitialPerHour": 8,
+           "interstitialAfterRewardedSeconds": 45})",
+       {},
+       Caps(60, 120, 300, 8, 45),
+       nullptr},
+      {"the environment switches caps off",
+       R"({"interstitialPerHour": 8})",
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "0"},
+        {"BV_ADS_INTERSTITIAL_MIN_GAP", "0"},
+        {"BV_ADS_INTERSTITIAL_EARLY_GAP", "0"},
+        {"BV_ADS_EARLY_SESSION", "0"},
+        {"BV_ADS_AFTER_REWARDED", "0"}},
+       Caps(0, 0, 0, 0, 0),
+       nullptr},
+      {"a negative gap", R"({"interstitialMinGapSeconds": -5})", {}, d, "interstitialMinGapSeconds = '-5'"},
+      {"an hourly cap as a word",
+       "",
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "many"}},
+       d,
+       "BV_ADS_INTERSTITIAL_PER_HOUR = 'many'"},
   };
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,72 +107,17 @@ TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
     EXPECT_EQ(s.silent, c.expected.silent);
     EXPECT_DOUBLE_EQ(s.interstitialSeconds, c.expected.interstitialSeconds);
     EXPECT_DOUBLE_EQ(s.rewardedSeconds, c.expected.rewardedSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialMinGapSeconds, c.expected.interstitialMinGapSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlyGapSeconds, c.expected.interstitialEarlyGapSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlySessionSeconds, c.expected.interstitialEarlySessionSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialPerHour, c.expected.interstitialPerHour);
+    EXPECT_DOUBLE_EQ(s.interstitialAfterRewardedSeconds, c.expected.interstitialAfterRewardedSeconds);
     if (c.logged) {
       EXPECT_TRUE(log.contains(c.logged)) << log.text();
       EXPECT_EQ(log.lines(), 1) << log.text();
     } else {
       EXPECT_EQ(log.lines(), 0) << log.text();
     }
-  }
-}
-
-TEST(LocalAdSettings, PacingCapsFromTheFileAndTheEnvironmentWithZeroSwitchingOneOff) {
-  struct Case {
-    const char* name;
-    const char* file;
-    std::map<std::string, std::string> env;
-    struct {
-      double minGap, earlyGap, earlySession, perHour, afterRewarded;
-    } caps;
-    const char* logged;
-  };
-  const Case cases[] = {
-      {"the defaults", "", {}, {90, 180, 600, 12, 30}, nullptr},
-      {"every cap in the file",
-       R"({"interstitialMinGapSeconds": 60, "interstitialEarlyGapSeconds": 120,
-           "interstitialEarlySessionSeconds": 300, "interstitialPerHour": 8,
-           "interstitialAfterRewardedSeconds": 45})",
-       {},
-       {60, 120, 300, 8, 45},
-       nullptr},
-      {"the environment switches caps off",
-       R"({"interstitialPerHour": 8})",
-       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "0"},
-        {"BV_ADS_INTERSTITIAL_MIN_GAP", "0"},
-        {"BV_ADS_INTERSTITIAL_EARLY_GAP", "0"},
-        {"BV_ADS_EARLY_SESSION", "0"},
-        {"BV_ADS_AFTER_REWARDED", "0"}},
-       {0, 0, 0, 0, 0},
-       nullptr},
-      {"a negative gap",
-       R"({"interstitialMinGapSeconds": -5})",
-       {},
-       {90, 180, 600, 12, 30},
-       "interstitialMinGapSeconds = '-5'"},
-      {"an hourly cap as a word",
-       "",
-       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "many"}},
-       {90, 180, 600, 12, 30},
-       "BV_ADS_INTERSTITIAL_PER_HOUR = 'many'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    bv::log::Capture log;
-    const EnvLookup env = [&c](const char* name) -> std::optional<std::string> {
-      auto it = c.env.find(name);
-      if (it == c.env.end()) return std::nullopt;
-      return it->second;
-    };
-    const LocalAdSettings s = ParseLocalAdSettings(c.file, "ads.json", env);
-    EXPECT_DOUBLE_EQ(s.interstitialMinGapSeconds, c.caps.minGap);
-    EXPECT_DOUBLE_EQ(s.interstitialEarlyGapSeconds, c.caps.earlyGap);
-    EXPECT_DOUBLE_EQ(s.interstitialEarlySessionSeconds, c.caps.earlySession);
-    EXPECT_DOUBLE_EQ(s.interstitialPerHour, c.caps.perHour);
-    EXPECT_DOUBLE_EQ(s.interstitialAfterRewardedSeconds, c.caps.afterRewarded);
-    if (c.logged) {
-      EXPECT_TRUE(log.contains(c.logged)) << log.text();
-    }
-    EXPECT_EQ(log.lines(), c.logged ? 1 : 0) << log.text();
   }
 }
 
