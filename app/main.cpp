@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Ctrl+C or a polite kill ends the run through the same teardown as a closed window; one
+  // that comes during start-up ends it before the first frame.
+  bv::installQuitSignals();
+
   std::optional<brightvale::LogFile> logFile;
   if (!opt.printState) {
     if (auto dir = brightvale::StateLogDir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) logFile.emplace(*dir);
@@ -191,9 +195,6 @@ int main(int argc, char** argv) {
   }
 
   if (!world.scenes().load(first)) return 2;
-
-  // Ctrl+C or a polite kill ends the run through the same teardown as a closed window.
-  bv::installQuitSignals();
 
   const long long frames = bv::runLoop(world, *platform, opt.frames ? *opt.frames : -1);
   if (recorder) {
