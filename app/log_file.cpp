@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 std::optional<fs::path> StateLogDir(const char* xdgStateHome, const char* home) {
   if (xdgStateHome && *xdgStateHome && fs::path(xdgStateHome).is_absolute())
     return fs::path(xdgStateHome) / "brightvale";
-  if (home && *home && fs::path(home).is_absolute()) return fs::path(home) / ".local" / "state" / "brightvale";
+  if (home && *home && fs::path(home).is_absolute())
+    return fs::path(home) / ".local" / "state" / "brightvale";
   return std::nullopt;
 }
 

@@ -13,7 +13,6 @@
 #include "app/log_file.h"
 #include "app/scenes.h"
 #include "app/version.h"
-#include "game/config/player_state.h"
 #include "engine/audio/audio_setup.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -23,11 +22,12 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_signals.h"
-#include "engine/platform/stepped_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/stepped_platform.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text/text_system.h"
+#include "game/config/player_state.h"
 #include "game/play/auto_player.h"
 #include "game/play/play_trace.h"
 
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
 
   std::optional<brightvale::LogFile> logFile;
   if (!opt.printState) {
-    if (auto dir = brightvale::StateLogDir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) logFile.emplace(*dir);
+    if (auto dir = brightvale::StateLogDir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")))
+      logFile.emplace(*dir);
   }
   bv::log::info("brightvale ", brightvale::kVersion);
 

@@ -26,7 +26,7 @@ struct RunOptions {
   bool trace = false;             // the game's events as JSON lines on standard output
   std::string assets;             // empty: look in the standard places
   bool help = false;
-  bool version = false;           // print "<program> <version>" and exit
+  bool version = false;  // print "<program> <version>" and exit
 };
 
 struct ParseResult {

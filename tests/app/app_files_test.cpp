@@ -44,24 +44,73 @@ TEST(AssetLookup, FirstUsablePlaceInOrderAndEveryPlaceNamedWhenNoneIs) {
     std::optional<std::string> env;
     fs::path exeDir;
     bool developerTrees;
-    const char* from;      // nullptr: nothing found
-    fs::path root, atlas;  // when found
+    const char* from;                // nullptr: nothing found
+    fs::path root, atlas;            // when found
     std::vector<std::string> named;  // in the failure line
   };
   const Case cases[] = {
-      {"--assets wins", full.string(), sourceLike.string(), exeDir, true, "--assets", full, full / "atlas", {}},
+      {"--assets wins",
+       full.string(),
+       sourceLike.string(),
+       exeDir,
+       true,
+       "--assets",
+       full,
+       full / "atlas",
+       {}},
       {"then BV_ASSETS_DIR", "", full.string(), exeDir, true, "BV_ASSETS_DIR", full, full / "atlas", {}},
-      {"a bad --assets falls through", (s.path() / "empty").string(), full.string(), exeDir, true, "BV_ASSETS_DIR",
-       full, full / "atlas", {}},
-      {"then the installed layout", "", std::nullopt, exeDir, true, "installed",
-       s.path() / "prefix" / "share" / "brightvale", s.path() / "prefix" / "share" / "brightvale" / "atlas", {}},
-      {"then the developer trees", "", std::nullopt, noExe, true, "source tree", BV_SOURCE_ASSETS_DIR,
-       fs::path(BV_BUILD_ASSETS_DIR) / "atlas", {}},
-      {"a source-like --assets takes the build tree's art", sourceLike.string(), std::nullopt, noExe, true,
-       "--assets", sourceLike, fs::path(BV_BUILD_ASSETS_DIR) / "atlas", {}},
-      {"without the developer trees it has no art", sourceLike.string(), std::nullopt, noExe, false, nullptr, {}, {},
+      {"a bad --assets falls through",
+       (s.path() / "empty").string(),
+       full.string(),
+       exeDir,
+       true,
+       "BV_ASSETS_DIR",
+       full,
+       full / "atlas",
+       {}},
+      {"then the installed layout",
+       "",
+       std::nullopt,
+       exeDir,
+       true,
+       "installed",
+       s.path() / "prefix" / "share" / "brightvale",
+       s.path() / "prefix" / "share" / "brightvale" / "atlas",
+       {}},
+      {"then the developer trees",
+       "",
+       std::nullopt,
+       noExe,
+       true,
+       "source tree",
+       BV_SOURCE_ASSETS_DIR,
+       fs::path(BV_BUILD_ASSETS_DIR) / "atlas",
+       {}},
+      {"a source-like --assets takes the build tree's art",
+       sourceLike.string(),
+       std::nullopt,
+       noExe,
+       true,
+       "--assets",
+       sourceLike,
+       fs::path(BV_BUILD_ASSETS_DIR) / "atlas",
+       {}},
+      {"without the developer trees it has no art",
+       sourceLike.string(),
+       std::nullopt,
+       noExe,
+       false,
+       nullptr,
+       {},
+       {},
        {"--assets " + sourceLike.string() + " (no baked art", "installed", "BV_NO_DEV_TREES"}},
-      {"nothing anywhere", (s.path() / "nowhere").string(), (s.path() / "empty").string(), noExe, false, nullptr, {},
+      {"nothing anywhere",
+       (s.path() / "nowhere").string(),
+       (s.path() / "empty").string(),
+       noExe,
+       false,
+       nullptr,
+       {},
        {},
        {"--assets " + (s.path() / "nowhere").string() + " (no such folder)",
         "BV_ASSETS_DIR " + (s.path() / "empty").string() + " (no levels/)",
@@ -82,7 +131,8 @@ TEST(AssetLookup, FirstUsablePlaceInOrderAndEveryPlaceNamedWhenNoneIs) {
       ASSERT_FALSE(lookup.found);
       const std::string line = lookup.FailureLine();
       EXPECT_EQ(line.find('\n'), std::string::npos);
-      for (const std::string& n : c.named) EXPECT_NE(line.find(n), std::string::npos) << line << "\nwants " << n;
+      for (const std::string& n : c.named)
+        EXPECT_NE(line.find(n), std::string::npos) << line << "\nwants " << n;
       continue;
     }
     ASSERT_TRUE(lookup.found) << lookup.FailureLine();

@@ -79,8 +79,10 @@ TEST_F(Installed, DesktopEntryAndMetadataPassTheirValidators) {
     const char* tool;
     std::string command;
   } checks[] = {
-      {"desktop-file-validate", "desktop-file-validate " + Quote(Usr() / "share/applications/brightvale.desktop")},
-      {"appstreamcli", "appstreamcli validate --no-net " + Quote(Usr() / "share/metainfo/brightvale.metainfo.xml")},
+      {"desktop-file-validate",
+       "desktop-file-validate " + Quote(Usr() / "share/applications/brightvale.desktop")},
+      {"appstreamcli",
+       "appstreamcli validate --no-net " + Quote(Usr() / "share/metainfo/brightvale.metainfo.xml")},
   };
   int ran = 0;
   for (const Check& c : checks) {
@@ -96,10 +98,11 @@ TEST_F(Installed, RunsOnItsOwnWithTheSourceTreeOutOfReach) {
   Scratch s("installed_run");
   const fs::path shot = s.path() / "menu.png";
   // Another working folder, no BV_ASSETS_DIR, and the compiled-in developer trees left out.
-  const ProgramRun run = RunProgram("cd " + Quote(s.path()) + " && env -u BV_ASSETS_DIR BV_NO_DEV_TREES=1 XDG_STATE_HOME=" +
-                                    Quote(s.path() / "state") + " " + Quote(Usr() / "games/brightvale") +
-                                    " --headless --scene Menu --frames 200 --data-dir " + Quote(s.path() / "data") +
-                                    " --screenshot " + Quote(shot));
+  const ProgramRun run =
+      RunProgram("cd " + Quote(s.path()) + " && env -u BV_ASSETS_DIR BV_NO_DEV_TREES=1 XDG_STATE_HOME=" +
+                 Quote(s.path() / "state") + " " + Quote(Usr() / "games/brightvale") +
+                 " --headless --scene Menu --frames 200 --data-dir " + Quote(s.path() / "data") +
+                 " --screenshot " + Quote(shot));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("(installed)"), std::string::npos) << run.err;
   bv::Image img;
@@ -122,7 +125,8 @@ TEST(Package, LintianReportsNoError) {
   const ProgramRun lint = RunProgram("lintian --no-tag-display-limit " + Quote(deb));
   EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
   const ProgramRun fields = RunProgram("dpkg-deb --field " + Quote(deb) + " Depends");
-  EXPECT_NE(fields.out.find("libsdl2"), std::string::npos) << "dependencies from the linked libraries: " << fields.out;
+  EXPECT_NE(fields.out.find("libsdl2"), std::string::npos)
+      << "dependencies from the linked libraries: " << fields.out;
 }
 
 }  // namespace

@@ -23,13 +23,11 @@ TEST(Program, VersionBySpellingExitCodeAndOutput) {
   struct Case {
     const char* args;
     int exitCode;
-    std::string out;   // exact, or the first line when `firstLine`
+    std::string out;  // exact, or the first line when `firstLine`
     bool firstLine;
   } cases[] = {
-      {"--version", 0, kVersionLine, false},
-      {"-V", 0, kVersionLine, false},
-      {"--help", 0, kVersionLine, true},
-      {"--version=1", 2, "", false},
+      {"--version", 0, kVersionLine, false}, {"-V", 0, kVersionLine, false},
+      {"--help", 0, kVersionLine, true},     {"--version=1", 2, "", false},
       {"--versions", 2, "", false},
   };
   for (const Case& c : cases) {
@@ -47,16 +45,16 @@ TEST(Program, VersionBySpellingExitCodeAndOutput) {
 TEST(Program, WithoutAssetsOneLineNamesEveryPlaceAndTheRunFails) {
   Scratch s("noassets");
   const ProgramRun run = RunProgram("cd " + Quote(s.path()) + " && XDG_STATE_HOME=" + Quote(s.path()) +
-                                    " BV_NO_DEV_TREES=1 BV_ASSETS_DIR=" + Quote(s.path() / "env") + " " + kGame +
-                                    " --headless --frames 5 --data-dir " + Quote(s.path() / "data") +
+                                    " BV_NO_DEV_TREES=1 BV_ASSETS_DIR=" + Quote(s.path() / "env") + " " +
+                                    kGame + " --headless --frames 5 --data-dir " + Quote(s.path() / "data") +
                                     " --assets " + Quote(s.path() / "opt"));
   EXPECT_EQ(run.exitCode, 1);
   const size_t at = run.err.find("no game assets found");
   ASSERT_NE(at, std::string::npos) << run.err;
   const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
-  for (const std::string& place : {"--assets " + (s.path() / "opt").string(),
-                                   "BV_ASSETS_DIR " + (s.path() / "env").string(), std::string("installed "),
-                                   std::string("source and build trees")})
+  for (const std::string& place :
+       {"--assets " + (s.path() / "opt").string(), "BV_ASSETS_DIR " + (s.path() / "env").string(),
+        std::string("installed "), std::string("source and build trees")})
     EXPECT_NE(line.find(place), std::string::npos) << line << "\nwants " << place;
   std::ifstream log(s.path() / "brightvale" / "brightvale.log");
   std::string first;

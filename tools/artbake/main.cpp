@@ -48,8 +48,10 @@ Result<Options> parseArgs(int argc, char** argv) {
   for (const auto& [flag, value] : flags) {
     if (flag == "--icons" || (iconsOnly && (flag == "--out" || flag == "--label-font"))) continue;
     if (value->empty()) {
-      return Error{"usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF | --icons DIR) (missing " +
-                   flag + ")"};
+      return Error{
+          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF | --icons DIR) "
+          "(missing " +
+          flag + ")"};
     }
   }
   return o;

@@ -17,8 +17,8 @@ void SetIcon(SDL_Window* window, const std::filesystem::path& file) {
   if (file.empty()) return;
   Image img;
   if (!loadPng(file, img)) return;  // logged; the desktop's default icon stays
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
-                                                      SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
+                                                      img.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) {
     log::warn("Cannot use the window icon ", file.string(), ": ", SDL_GetError());
     return;
