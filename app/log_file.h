@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/move_aside.h"
 
 namespace brightvale {

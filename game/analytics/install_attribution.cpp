@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "game/analytics/attribution_channel.h"
 #include "game/analytics/singular_manager.h"

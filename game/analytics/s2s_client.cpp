@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 

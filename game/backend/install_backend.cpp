@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "game/backend/bundled_title.h"
 #include "game/backend/local_backend.h"

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
+#include "engine/base/event.h"
 #include "game/backend/backend.h"
 #include "game/backend/title_records.h"
 #include "game/config/player_backend.h"

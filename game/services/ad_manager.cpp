@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "game/services/first_three_minutes.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_loader.h"

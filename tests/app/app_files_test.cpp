@@ -6,7 +6,7 @@
 
 #include "app/asset_paths.h"
 #include "app/log_file.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/app/run_program.h"
 
 namespace brightvale::test {

@@ -12,7 +12,7 @@
 
 #include "game/board/level_file.h"
 #include "game/board/model/deal.h"
-#include "game/board/model/level_layout.h"
+#include "game/board/level_layout.h"
 #include "tools/levelgen/tmj.h"
 
 namespace brightvale::levelgen {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/analytics/event_log.h"
 #include "game/analytics/event_queue.h"
 

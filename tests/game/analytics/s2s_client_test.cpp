@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "tests/engine/net/loopback_server.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "tests/game/backend/fake_hosted_server.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "engine/ui/canvas_group.h"
 #include "game/board/item_tile.h"
 #include "game/play/star_group.h"

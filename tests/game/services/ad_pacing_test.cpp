@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "tests/game/services/ad_rig.h"
 
 namespace brightvale::test {

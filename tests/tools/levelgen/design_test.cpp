@@ -4,7 +4,7 @@
 #include <map>
 
 #include "game/board/level_file.h"
-#include "game/board/model/level_layout.h"
+#include "game/board/level_layout.h"
 #include "game/board/model/play_state.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/shapes.h"
