@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/asset_paths.h"
+#include "app/command_line.h"
 #include "app/log_file.h"
 #include "app/scenes.h"
 #include "app/version.h"
@@ -18,7 +19,6 @@
 #include "engine/base/trace.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recording.h"
-#include "app/command_line.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_signals.h"
