@@ -120,7 +120,9 @@ TEST(Package, LintianReportsNoError) {
   Scratch s("package");
   const ProgramRun built = RunProgram("cd " + Quote(BV_BUILD_DIR) + " && cpack -G DEB -B " + Quote(s.path()));
   ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
-  const fs::path deb = s.path() / (std::string("brightvale_") + BV_VERSION + "_amd64.deb");
+  const std::string arch = RunProgram("dpkg --print-architecture").out;
+  const fs::path deb =
+      s.path() / (std::string("brightvale_") + BV_VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb");
   ASSERT_TRUE(fs::exists(deb)) << built.out;
   const ProgramRun lint = RunProgram("lintian --no-tag-display-limit " + Quote(deb));
   EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
