@@ -124,7 +124,7 @@ TEST(Package, LintianReportsNoError) {
   const fs::path deb =
       s.path() / (std::string("brightvale_") + BV_VERSION + "_" + arch.substr(0, arch.find('\n')) + ".deb");
   ASSERT_TRUE(fs::exists(deb)) << built.out;
-  const ProgramRun lint = RunProgram("lintian --no-tag-display-limit " + Quote(deb));
+  const ProgramRun lint = RunProgram("lintian --tag-display-limit 0 " + Quote(deb));
   EXPECT_EQ(lint.out.find("E: "), std::string::npos) << lint.out;
   const ProgramRun fields = RunProgram("dpkg-deb --field " + Quote(deb) + " Depends");
   EXPECT_NE(fields.out.find("libsdl2"), std::string::npos)
