@@ -13,7 +13,6 @@
 #include "app/command_line.h"
 #include "app/log_file.h"
 #include "app/scenes.h"
-#include "app/version.h"
 #include "engine/audio/audio_setup.h"
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
@@ -27,6 +26,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text/text_system.h"
+#include "game/config/build_version.h"
 #include "game/config/player_state.h"
 #include "game/play/auto_player.h"
 #include "game/play/play_trace.h"
@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
   }
   bv::RunOptions opt = parsed.options;
   if (opt.help) {
-    std::fputs(bv::usageText("brightvale", brightvale::kVersion).c_str(), stdout);
+    std::fputs(bv::usageText("brightvale", brightvale::kGameVersion).c_str(), stdout);
     return 0;
   }
   if (opt.version) {
-    std::printf("brightvale %s\n", brightvale::kVersion);
+    std::printf("brightvale %s\n", brightvale::kGameVersion);
     return 0;
   }
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     if (auto dir = brightvale::StateLogDir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")))
       logFile.emplace(*dir);
   }
-  bv::log::info("brightvale ", brightvale::kVersion);
+  bv::log::info("brightvale ", brightvale::kGameVersion);
 
   // Never a blank window: without assets the run ends here, naming every place looked at.
   const brightvale::AssetLookup assetLookup =
