@@ -22,6 +22,8 @@ struct WindowOptions {
   int height = 960;
   // Where the window's last size and place are kept (empty: not kept).
   std::filesystem::path geometryFile;
+  std::string appClass = "brightvale";  // the window's class: desktop entries match it
+  std::filesystem::path icon;           // PNG; none: the desktop's default
 };
 
 class SdlPlatform : public Platform {
