@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/item_tile_slot.h"
+#include "game/board/model/stack_look.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
@@ -167,6 +168,8 @@ void GameLevelManager::FloorGenerateItemTileDatas() {
     auto* tile = obj->getComponent<ItemTile>();
     if (!tile) continue;
     tile->InitTile(i, rec.indexOnMap, rec.floorIndex, rec.posTile, rec.itemData);
+    const auto shift = model::StackLook::ShiftOf(rec.floorIndex, FloorCount() - 1);
+    tile->SetDrawShift({shift.x, shift.y});
     obj->setName(std::to_string(i));
     startCoroutine(PlaySound_MoveBoardStart(rec.floorIndex));
     if (Config::CheckTutorial_1() && i >= n - 3) {
@@ -359,7 +362,7 @@ void GameLevelManager::ShowTut1_HandGuild() {
     if (prefab) handGuild = world().instantiate(*prefab, &object());
   }
   if (!handGuild) return;
-  const Vec3 p = listItemTile_Tutorials.front()->transform().position();
+  const Vec3 p = listItemTile_Tutorials.front()->DrawnPosition();
   handGuild->transform().setPosition({p.x, p.y, 0});
 }
 

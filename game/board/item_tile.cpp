@@ -45,6 +45,20 @@ bv::Vec3 ItemTile::RestingPosition() const {
   return {TILE_SIZE * static_cast<float>(posTile.x), TILE_SIZE * static_cast<float>(posTile.y), pZ};
 }
 
+void ItemTile::SetDrawShift(bv::Vec2 shift) {
+  drawShift_ = shift;
+  if (objGroup) objGroup->transform().setLocalPosition(DrawShift3());
+  if (touchCollider2D) {
+    bv::AreaShape s = touchCollider2D->shape();
+    s.offset = shift;
+    touchCollider2D->setShape(s);
+  }
+}
+
+bv::Vec3 ItemTile::DrawnPosition() const {
+  return objGroup ? objGroup->transform().position() : transform().position();
+}
+
 void ItemTile::InitTile(int indexShow, int indexOnMap_, int floorIndex_, Vector2Int posTile_,
                         const ItemData* itemData_) {
   indexShowTile = indexShow;
@@ -246,7 +260,9 @@ void ItemTile::SetMoveToSlot(int indexSlot) {
     seq.Insert(0, bv::tw::scale(*objGroup, 1.1f, 0.1).setEase(Ease::OutQuad))
         .Insert(0, bv::tw::rotate(*objGroup, tilt, 0.1))
         .Insert(0.1, bv::tw::scale(*objGroup, 1.0f, 0.2).setEase(Ease::InQuad))
-        .Insert(0.1, bv::tw::rotate(*objGroup, 0, 0.2).setEase(Ease::InQuad));
+        .Insert(0.1, bv::tw::rotate(*objGroup, 0, 0.2).setEase(Ease::InQuad))
+        // The picture leaves from where it was drawn, not from the tile's resting place.
+        .Insert(0, bv::tw::moveLocal(*objGroup, {0, 0, 0}, 0.3).setEase(Ease::OutQuad));
   }
   seq.InsertCallback(0.1, [] { PlaySound(&SoundManager::PlaySound_Wind); })
       .Insert(0, bv::tw::moveLocal(object(), {0, 0, 0}, 0.3).setEase(Ease::OutQuad))
@@ -287,7 +303,8 @@ void ItemTile::SetItemTile_Undo() {
     seq.Insert(0, bv::tw::scale(*objGroup, 1.1f, 0.05).setEase(Ease::OutQuad))
         .Insert(0, bv::tw::rotate(*objGroup, tilt, 0.05))
         .Insert(0.05, bv::tw::scale(*objGroup, 1.0f, 0.1).setEase(Ease::InQuad))
-        .Insert(0.05, bv::tw::rotate(*objGroup, 0, 0.1).setEase(Ease::InQuad));
+        .Insert(0.05, bv::tw::rotate(*objGroup, 0, 0.1).setEase(Ease::InQuad))
+        .Insert(0, bv::tw::moveLocal(*objGroup, DrawShift3(), 0.2).setEase(Ease::OutQuad));
   }
   seq.Insert(0, bv::tw::moveLocal(object(), RestingPosition(), 0.2).setEase(Ease::OutQuad)).onComplete([this] {
     itemTileState = State::FLOOR;
@@ -304,6 +321,7 @@ void ItemTile::SetItemTile_Undo_Now() {
     bv::tw::kill(*objGroup);
     objGroup->transform().setLocalScale(bv::Vec3::one());
     objGroup->transform().setLocalRotation(0);
+    objGroup->transform().setLocalPosition(DrawShift3());
   }
   transform().setLocalPosition(RestingPosition());
   itemTileState = State::FLOOR;
