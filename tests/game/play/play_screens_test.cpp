@@ -77,6 +77,42 @@ TEST(PlayScreens, TutorialSteps) {
   }
 }
 
+// Mean brightness (0..255) of a small square of the image around a world point.
+float BrightnessAt(PlayRig& rig, const bv::Image& img, bv::Vec3 world, int half = 8) {
+  const bv::Vec2 c = rig.world.camera().worldToScreen({world.x, world.y});
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(c.y) - half; y <= static_cast<int>(c.y) + half; ++y)
+    for (int x = static_cast<int>(c.x) - half; x <= static_cast<int>(c.x) + half; ++x) {
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const uint8_t* px = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+      sum += (px[0] + px[1] + px[2]) / 3.0;
+      ++n;
+    }
+  return n ? static_cast<float>(sum / n) : 0;
+}
+
+TEST(PlayScreens, TheFirstTutorialTapLandsInAVisibleTray) {
+  PlayRig rig({540, 960}, true, kShotDt);
+  Config::SetCurrLevel(1, true);
+  rig.SetLevel(1, LevelJson({{{"###", "###"}}, {{"###"}, 0, 0}}, "1,2,3"));
+  rig.Load();
+  rig.UntilPlaying();
+  ASSERT_TRUE(Config::CheckTutorial_1());
+  ItemTile* first = rig.Board()->listItemTile_Tutorials.front();
+  rig.TapTile(first);
+  rig.Seconds(0.5);  // landed after 0.3 s, the bar re-laid
+  ASSERT_EQ(first->itemTileState, Config::ITEMTILE_STATE::SLOT);
+  Shot(rig, "play_tut1_tray.png", {540, 960});
+  bv::Image img;
+  ASSERT_TRUE(bv::loadPng("play_tut1_tray.png", img));
+  // The cream face shows in place 0; an empty place is the bar's dark blue.
+  const bv::Vec3 place0 = first->DrawnPosition();
+  const bv::Vec3 place6 = place0 + (rig.Board()->slotParentTranform->transform().position() - place0) * 2.0f;
+  EXPECT_GT(BrightnessAt(rig, img, place0 + bv::Vec3{0, 0.45f, 0} * rig.Board()->transform().localScale().y, 4),
+            BrightnessAt(rig, img, place6, 4) + 80);
+}
+
 TEST(PlayScreens, OpeningIdleHintAndResult) {
   PlayRig rig({540, 960}, true, kShotDt);
   rig.standIns = true;
