@@ -245,7 +245,16 @@ void GamePlayManager::UpdateCount(HelpType type, bv::ui::Text* count, bv::ui::Te
 
 // --- help buttons -------------------------------------------------------------------
 
+bool GamePlayManager::AssistMayRun(const char* assist) const {
+  // A button's action runs when its click animation ends, which may be after the level
+  // ended: a help item is dead from the win or loss on, and spends nothing.
+  if (Config::gameState == State::PLAYING) return true;
+  bv::log::info("Help ", assist, " ignored: play has left PLAYING (state ", static_cast<int>(Config::gameState), ")");
+  return false;
+}
+
 void GamePlayManager::TouchUndo() {
+  if (!AssistMayRun("undo")) return;
   GameLevelManager* board = Board();
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
   if (board && board->CheckUndoAvaiable() && count > 0) {
@@ -263,6 +272,7 @@ void GamePlayManager::TouchUndo() {
 }
 
 void GamePlayManager::TouchSuggest() {
+  if (!AssistMayRun("suggest")) return;
   const int count = Config::GetCount_ItemHelp(HelpType::SUGGEST);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SUGGEST);
@@ -283,6 +293,7 @@ void GamePlayManager::SetSuggestSuccess() {
 }
 
 void GamePlayManager::TouchShuffle() {
+  if (!AssistMayRun("shuffle")) return;
   const int count = Config::GetCount_ItemHelp(HelpType::SHUFFLE);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SHUFFLE);

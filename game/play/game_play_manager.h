@@ -155,6 +155,7 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   void UpdateCount(Config::ITEMHELP_TYPE type, bv::ui::Text* count, bv::ui::Text* add, BBUIButton* button,
                    int unlockLevel);
   void SetControlsInteractable(bool on);
+  bool AssistMayRun(const char* assist) const;
   void RequestInterstitial(const char* moment);
   PlayFlows& Flows();
   const bv::Object* StarMeter() const;
