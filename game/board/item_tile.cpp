@@ -12,6 +12,7 @@
 #include "game/board/item_tile_check_collision.h"
 #include "game/play/game_play_manager.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/feedback_effects.h"
 
 namespace brightvale {
 
@@ -211,21 +212,35 @@ void ItemTile::Update() {
   }
 }
 
+void ItemTile::SetTouch_Refused() {
+  const double now = world().clock().time();
+  if (refusedAt_ == now) return;
+  refusedAt_ = now;
+  if (objGroup) fx::Shake(*objGroup);
+  PlaySound(&SoundManager::PlaySound_Refused);
+}
+
 void ItemTile::SetTouchItemTile() {
   if (Config::gameState != Config::GAME_STATE::PLAYING || itemTileState != State::FLOOR) return;
   GameLevelManager* board = GameLevelManager::instance;
   if (!board) return;
   if (Config::CheckTutorial_1()) {
-    if (!isTileTutorial) return;
+    if (!isTileTutorial) {
+      SetTouch_Refused();
+      return;
+    }
     board->SetNextTut1(this);
   } else if (isTileTutorial) {
     board->SetNextTut1(this);
   }
   if ((Config::CheckTutorial_2() && Config::isShowTut2) || (Config::CheckTutorial_3() && Config::isShowTut3) ||
-      (Config::CheckTutorial_4() && Config::isShowTut4))
+      (Config::CheckTutorial_4() && Config::isShowTut4)) {
+    SetTouch_Refused();
     return;
+  }
   if (!board->IsItemTileMoveToSlot()) {
     bv::log::info("Chua the chuyen xuong slot");
+    board->SetSlotBar_Full();
     return;
   }
   if (GamePlayManager::instance) GamePlayManager::instance->HideTut_HandGuide();

@@ -60,6 +60,8 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   void SetItemTileSuggest();
   void SetOrderLayer_Move(int indexSlot);
   void SetTouchItemTile();
+  // A tap that cannot take the tile (covered, or held by a tutorial): a wobble and a soft sound.
+  void SetTouch_Refused();
 
   bool GetTouch_Avaiable() const;
   void SetTouch_Avaiable(bool b);
@@ -99,6 +101,7 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   float RandomTilt();
   bv::InputSystem* input_ = nullptr;  // looked up once: Update asks it every frame
   bv::Vec2 drawShift_{};
+  double refusedAt_ = -1;  // a release reaches the tile twice (up, then click): answer once
   bv::Vec3 DrawShift3() const { return {drawShift_.x, drawShift_.y, 0}; }
 };
 

@@ -172,6 +172,16 @@ void GamePlayManager::BindButtons() {
   bind(btnSuggest, &GamePlayManager::TouchSuggest);
   bind(btnShuffle, &GamePlayManager::TouchShuffle);
   bind(btnSkip, &GamePlayManager::TouchSkip);
+  auto lockedNotice = [this](const bv::ui::Ref<BBUIButton>& b, const char* item, int unlockLevel) {
+    if (!b) return;
+    b->OnPointerClickCallBack_Refused.add([this, item, unlockLevel, token = lifeToken()] {
+      if (token.expired() || level >= unlockLevel || Config::gameState != State::PLAYING) return;
+      Flows().ShowNotification(std::string(item) + " unlocks at level " + std::to_string(unlockLevel));
+    });
+  };
+  lockedNotice(btnUndo, "Undo", kUnlockLevel_Undo);
+  lockedNotice(btnSuggest, "Hint", kUnlockLevel_Suggest);
+  lockedNotice(btnShuffle, "Shuffle", kUnlockLevel_Shuffle);
 }
 
 void GamePlayManager::InitViews() {

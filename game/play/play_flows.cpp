@@ -12,6 +12,8 @@ namespace brightvale {
 
 void PlayFlows::OpenSkipPopup(GamePlayManager& play) { play.OpenSkipLevelPopup(); }
 
+void PlayFlows::ShowNotification(const std::string& text) { bv::log::info("Notice: ", text); }
+
 void LoadMenuScene(bv::World& world) {
   if (world.scenes().has("Menu")) {
     world.scenes().load("Menu");

@@ -5,6 +5,7 @@
 #include "game/play/game_play_manager.h"
 #include "game/popups/buy_item_popup.h"
 #include "game/popups/lose_popup.h"
+#include "game/popups/notification_popup.h"
 #include "game/popups/pause_popup.h"
 #include "game/popups/rate_popup.h"
 #include "game/popups/skip_level_popup.h"
@@ -78,6 +79,13 @@ void PopupPlayFlows::OpenSkipPopup(GamePlayManager& play) {
 void PopupPlayFlows::OpenShopPopup(GamePlayManager& play) {
   ++shopRequests;
   standIn_.OpenShopPopup(play);
+}
+
+void PopupPlayFlows::ShowNotification(const std::string& text) {
+  if (NotificationPopup::instance)
+    NotificationPopup::instance->AddNotification(text);
+  else
+    PlayFlows::ShowNotification(text);
 }
 
 void PopupPlayFlows::OpenRatePopup() {

@@ -159,6 +159,23 @@ TEST(PlayHelpButtons, LockedBelowTheirUnlockLevels) {
   }
 }
 
+TEST(PlayHelpButtons, ALockedButtonTappedSaysAtWhichLevelItOpens) {
+  auto rig = PlayOn(2);  // undo open; suggest and shuffle locked
+  GamePlayManager& play = rig->Play();
+  rig->UntilPlaying();
+  rig->Click(play.btnSuggest.get());
+  rig->Click(play.btnShuffle.get());
+  EXPECT_EQ(rig->flows->Count("notice Hint unlocks at level 3"), 1);
+  EXPECT_EQ(rig->flows->Count("notice Shuffle unlocks at level 4"), 1);
+  const size_t said = rig->flows->calls.size();
+  rig->Click(play.btnUndo.get());
+  EXPECT_EQ(rig->flows->calls.size(), said) << "an open button says nothing (nothing to undo yet)";
+  play.SetGameLose();
+  const size_t calls = rig->flows->calls.size();
+  rig->Click(play.btnSuggest.get());
+  EXPECT_EQ(rig->flows->calls.size(), calls) << "after the end the controls are simply off";
+}
+
 TEST(PlayHelpButtons, CountsComeFromThePlayerStateAndZeroOpensThePurchasePopup) {
   struct Item {
     Help type;
