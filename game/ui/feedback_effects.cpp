@@ -138,8 +138,8 @@ void Sparkles(bv::Object& parent, Vec3 at, float radius) {
   }
   for (int i = 0; i < kSparks; ++i) {
     const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.3f * Spread(i, 1)) / kSparks;
-    const float size = radius * (0.28f + 0.14f * Spread(i, 2));
-    auto& r = Piece(h, "spark", "UI/sparkle", {size, size}, {1, 0.93f, 0.55f + 0.4f * Spread(i, 3), 1});
+    const float size = radius * (0.36f + 0.16f * Spread(i, 2));
+    auto& r = Piece(h, "spark", "UI/sparkle", {size, size}, {1, 0.82f + 0.12f * Spread(i, 3), 0.3f, 1});
     bv::Object& o = r.object();
     const float reach = radius * (0.8f + 0.4f * Spread(i, 4));
     bv::tw::moveLocal(o, {std::cos(angle) * reach, std::sin(angle) * reach, 0}, kSparkSeconds).setEase(Ease::OutQuad);

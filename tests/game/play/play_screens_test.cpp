@@ -113,6 +113,64 @@ TEST(PlayScreens, TheFirstTutorialTapLandsInAVisibleTray) {
             BrightnessAt(rig, img, place6, 4) + 80);
 }
 
+TEST(PlayScreens, ADeepStackShowsEveryFloorAndATripleSparkles) {
+  PlayRig rig({540, 960}, true, kShotDt);
+  Config::SetCurrLevel(8, true);
+  std::vector<Floor> floors;
+  for (int f = 0; f < 8; ++f) floors.push_back({{"###", "###", "###"}, 0, 0});  // towers eight deep
+  rig.SetLevel(8, LevelJson(floors, "1,2,3,4,5,6,7,8"));
+  rig.Load();
+  rig.UntilPlaying();
+  Shot(rig, "play_deep_stack.png", {540, 960});
+  // Three of a kind on top, tapped quickly: shot while the triple bursts.
+  std::vector<ItemTile*> top;
+  for (ItemTile* t : rig.Board()->TilesOnBoard())
+    if (t->floorIndex == 7 && top.size() < 3) top.push_back(t);
+  for (ItemTile* t : top) {
+    rig.SetKind(t, 8);
+    rig.TapTile(t);
+    rig.Frames(1);
+  }
+  rig.Seconds(0.35);
+  ASSERT_TRUE(rig.Board()->slotParentTranform->find("Sparkles"));
+  Shot(rig, "play_triple_sparkles.png", {540, 960});
+}
+
+TEST(PlayScreens, ClearingTheBoardThrowsConfettiBeforeTheWin) {
+  PlayRig rig({540, 960}, true, kShotDt);
+  Config::SetCurrLevel(8, true);
+  rig.SetLevel(8, LevelJson({{{"###"}}}, "1"));
+  rig.Load();
+  rig.UntilPlaying();
+  for (ItemTile* t : rig.Board()->TilesOnBoard()) {
+    rig.TapTile(t);
+    rig.Frames(1);
+  }
+  rig.Seconds(0.3 + 0.25);  // landed, matched, cleared; the win comes 0.5 s after the clear
+  ASSERT_NE(Config::gameState, Config::GAME_STATE::WIN);
+  ASSERT_TRUE(rig.Board()->object().find("Confetti"));
+  Shot(rig, "play_confetti.png", {540, 960});
+}
+
+TEST(PlayScreens, AFullBarFlashesWhenTappedAgain) {
+  PlayRig rig({540, 960}, true, kShotDt);
+  Config::SetCurrLevel(8, true);
+  rig.SetLevel(8, LevelJson({{{"#########"}}}, "1,2,3"));
+  rig.Load();
+  rig.UntilPlaying();
+  std::vector<ItemTile*> row = rig.Board()->TilesOnBoard();
+  ASSERT_EQ(row.size(), 9u);
+  for (int i = 0; i < 8; ++i) rig.SetKind(row[static_cast<size_t>(i)], i + 1);
+  for (int i = 0; i < 7; ++i) {
+    rig.TapTile(row[static_cast<size_t>(i)]);
+    rig.Frames(1);
+  }
+  rig.Seconds(0.4);
+  rig.TapTile(row[7]);
+  rig.Seconds(0.2);
+  Shot(rig, "play_full_bar.png", {540, 960});
+}
+
 TEST(PlayScreens, OpeningIdleHintAndResult) {
   PlayRig rig({540, 960}, true, kShotDt);
   rig.standIns = true;
