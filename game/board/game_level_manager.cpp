@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/board/board_player.h"
 #include "game/board/covered_tile_taps.h"
 #include "game/board/item_tile_slot.h"
 #include "game/board/model/stack_look.h"
-#include "game/play/game_play_manager.h"
-#include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/feedback_effects.h"
@@ -85,7 +84,7 @@ void GameLevelManager::ReadDataTileMap() {
         if (map->hasTile(x, y)) listItemTileDatas.emplace_back(f, ++counter, Vector2Int{x, y});
   }
 
-  if (GamePlayManager::instance && GamePlayManager::instance->isPlayTest) {
+  if (BoardPlayer::instance && BoardPlayer::instance->IsPlayTest()) {
     int tallest = 0;
     for (const bv::GridMap* map : listTileMaps) {
       if (!map) continue;
@@ -140,7 +139,7 @@ void GameLevelManager::GenerateItemData() {
     pool.erase(pool.begin() + k);
   }
 
-  const int level = GamePlayManager::instance ? GamePlayManager::instance->level : Config::levelInPlay;
+  const int level = BoardPlayer::instance ? BoardPlayer::instance->PlayedLevel() : Config::levelInPlay;
   if (level == 1 && !listItemDataOnMaps.empty()) {
     int floor = 1;
     if (FloorCount() < 2) {
@@ -200,7 +199,7 @@ bv::Routine GameLevelManager::PlaySound_MoveBoardStart(int floor) {
 
 bv::Routine GameLevelManager::SetStartLevelGaME(double delay) {
   co_await bv::WaitSeconds{delay};
-  if (GamePlayManager::instance) GamePlayManager::instance->SetStartPlayingGame();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetStartPlayingGame();
 }
 
 void GameLevelManager::ShowSlotBG() {
@@ -248,7 +247,7 @@ void GameLevelManager::AddItemSlot(ItemTile* tile) {
     // A suggestion that found the bar filled by taps meanwhile: the tile stays on the board.
     tile->SetItemTile_Undo_Now();
   }
-  if (Config::CheckTutorial_2() && GamePlayManager::instance) GamePlayManager::instance->ShowTut2();
+  if (Config::CheckTutorial_2() && BoardPlayer::instance) BoardPlayer::instance->ShowTut2();
 }
 
 void GameLevelManager::SetListItemSlot_ResetPosition_Now() { startCoroutine(ResetPositionAfter(0.01)); }
@@ -309,8 +308,7 @@ void GameLevelManager::SetMoveItemSlot_Finished(ItemTile* tile) {
   SetListItemSlot_ResetPosition();
   startCoroutine(CheckGameWin());
   CelebrateTriple(triple);
-  if (GamePlayManager::instance && GamePlayManager::instance->starGroup)
-    GamePlayManager::instance->starGroup->AddScore();
+  if (BoardPlayer::instance) BoardPlayer::instance->AddMatchScore();
 }
 
 void GameLevelManager::CelebrateTriple(const std::vector<ItemTileSlot*>& triple) {
@@ -361,7 +359,7 @@ void GameLevelManager::SetGameWin() {
     Config::interstitialAd_countWin = 0;
     if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   }
-  if (GamePlayManager::instance) GamePlayManager::instance->SetGameWin();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetGameWin();
 }
 
 bv::Routine GameLevelManager::CheckGameLose() {
@@ -371,7 +369,7 @@ bv::Routine GameLevelManager::CheckGameLose() {
 }
 
 void GameLevelManager::SetGameOver() {
-  if (GamePlayManager::instance) GamePlayManager::instance->SetGameLose();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetGameLose();
 }
 
 std::vector<ItemTile*> GameLevelManager::TilesOnBoard() const {
@@ -407,7 +405,7 @@ void GameLevelManager::SetNextTut1(ItemTile* tile) {
     world().destroy(*handGuild);
     handGuild = nullptr;
   }
-  if (GamePlayManager::instance) GamePlayManager::instance->HideTut1();
+  if (BoardPlayer::instance) BoardPlayer::instance->HideTut1();
   SetSlotBarLayer("Default");
 }
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/play/button_item_lock_manager.h"
-#include "game/play/jump_skip_button_checker.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/play_trace.h"
 #include "game/play/star_group.h"
@@ -61,6 +61,8 @@ BBUIView* ViewOf(const bv::Object* element) {
 
 void GamePlayManager::Awake() {
   instance = this;
+  BoardPlayer::instance = this;
+  PlayControls::instance = this;
   Config::levelInPlay = level;
   Config::gameState = State::START;
   if (!flows) flows = std::make_shared<StandInPlayFlows>();
@@ -69,6 +71,8 @@ void GamePlayManager::Awake() {
 void GamePlayManager::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
+  if (BoardPlayer::instance == this) BoardPlayer::instance = nullptr;
+  if (PlayControls::instance == this) PlayControls::instance = nullptr;
   Config::levelInPlay = 0;
 }
 
@@ -361,6 +365,10 @@ void GamePlayManager::SetUnPause() {
 void GamePlayManager::SetRewardPpopup_Finished() {
   Config::gameState = State::PLAYING;
   TraceGameState();
+}
+
+void GamePlayManager::AddMatchScore() {
+  if (starGroup) starGroup->AddScore();
 }
 
 void GamePlayManager::SetStartPlayingGame() {

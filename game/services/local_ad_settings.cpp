@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 

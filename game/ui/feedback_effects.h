@@ -5,7 +5,7 @@
 // hold up the rules' own timings; with reduced motion on, each moves nothing and fades instead.
 // Nothing here draws on the shared random generator: the spread comes from the piece's index.
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/core/object.h"
 
 namespace brightvale::fx {

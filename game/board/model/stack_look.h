@@ -11,17 +11,17 @@
 //
 // Scale: the play screen fits the drawn board (shifts included) into its board area, 100 px
 // per world unit at scale 1 on the 1080 x 1920 reference. The tallest boards (11 rows on 8
-// floors) fit at scale 0.758: one step is 5.3 px across and 9.1 px down, kMinVisible 8.3 px.
+// floors) fit at scale 0.76: one step is 5.3 px across and 8.4 px down, kMinVisible 7.6 px.
 
 namespace brightvale::model {
 
 struct StackLook {
   // Drawn shift of one floor relative to the floor above it, world units (y up).
   static constexpr float kStepX = 0.07f;
-  static constexpr float kStepY = -0.12f;
+  static constexpr float kStepY = -0.11f;
   // Narrowest strip of a covered tile's face that counts as visible, world units
-  // (at least 8 px at the 1080 x 1920 reference on the largest board).
-  static constexpr float kMinVisible = 0.11f;
+  // (about 8 px at the 1080 x 1920 reference on the largest board).
+  static constexpr float kMinVisible = 0.10f;
 
   struct Shift {
     float x = 0, y = 0;
