@@ -14,7 +14,9 @@ namespace brightvale {
 class GameLevelManager;
 class ItemTile;
 
-class CoveredTileTaps : public bv::Behaviour<CoveredTileTaps>, public bv::PointerRaycaster, public bv::PointerHandler {
+class CoveredTileTaps : public bv::Behaviour<CoveredTileTaps>,
+                        public bv::PointerRaycaster,
+                        public bv::PointerHandler {
  public:
   GameLevelManager* board = nullptr;
 

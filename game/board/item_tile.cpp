@@ -233,7 +233,8 @@ void ItemTile::SetTouchItemTile() {
   } else if (isTileTutorial) {
     board->SetNextTut1(this);
   }
-  if ((Config::CheckTutorial_2() && Config::isShowTut2) || (Config::CheckTutorial_3() && Config::isShowTut3) ||
+  if ((Config::CheckTutorial_2() && Config::isShowTut2) ||
+      (Config::CheckTutorial_3() && Config::isShowTut3) ||
       (Config::CheckTutorial_4() && Config::isShowTut4)) {
     SetTouch_Refused();
     return;

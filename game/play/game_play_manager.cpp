@@ -263,7 +263,8 @@ bool GamePlayManager::AssistMayRun(const char* assist) const {
   // A button's action runs when its click animation ends, which may be after the level
   // ended: a help item is dead from the win or loss on, and spends nothing.
   if (Config::gameState == State::PLAYING) return true;
-  bv::log::info("Help ", assist, " ignored: play has left PLAYING (state ", static_cast<int>(Config::gameState), ")");
+  bv::log::info("Help ", assist, " ignored: play has left PLAYING (state ",
+                static_cast<int>(Config::gameState), ")");
   return false;
 }
 

@@ -31,7 +31,8 @@ constexpr double kPulseHalf = 0.28;
 
 // A fixed spread in [0, 1) for piece i: the same burst every time, no shared random draws.
 float Spread(int i, int salt) {
-  const double v = std::sin(static_cast<double>(i) * 12.9898 + static_cast<double>(salt) * 78.233) * 43758.5453;
+  const double v =
+      std::sin(static_cast<double>(i) * 12.9898 + static_cast<double>(salt) * 78.233) * 43758.5453;
   return static_cast<float>(v - std::floor(v));
 }
 
@@ -73,11 +74,13 @@ void BlendAndBack(bv::Object& o, Color to, float alpha, double seconds) {
   bv::tw::sequence(o)
       .Append(bv::tw::value(o, 0, 1, seconds / 2, [m, to, alpha](float t) { m->Blend(t, to, alpha); })
                   .setEase(Ease::OutQuad))
-      .Append(bv::tw::value(o, 1, 0, seconds / 2, [m, to, alpha](float t) { m->Blend(t, to, alpha); })
-                  .setEase(Ease::InQuad));
+      .Append(bv::tw::value(o, 1, 0, seconds / 2, [m, to, alpha](float t) {
+                m->Blend(t, to, alpha);
+              }).setEase(Ease::InQuad));
 }
 
-bv::SpriteRenderer& Piece(bv::Object& holder, const char* name, const char* sprite, bv::Vec2 size, Color color) {
+bv::SpriteRenderer& Piece(bv::Object& holder, const char* name, const char* sprite, bv::Vec2 size,
+                          Color color) {
   bv::Object& o = holder.addChild(name);
   auto& r = o.addComponent<bv::SpriteRenderer>(holder.world()->system<bv::RenderSystem>().sprite(sprite));
   r.setSize(size);
@@ -100,7 +103,10 @@ bv::Object& Holder(bv::Object& parent, const char* name, Vec3 at, double seconds
 void FadeOut(bv::Object& o, bv::SpriteRenderer& r, double delay, double seconds) {
   const Color c = r.color();
   bv::SpriteRenderer* pr = &r;
-  bv::tw::value(o, c.a, 0, seconds, [pr, c](float a) { pr->setColor({c.r, c.g, c.b, a}); })
+  bv::tw::value(o, c.a, 0, seconds,
+                [pr, c](float a) {
+                  pr->setColor({c.r, c.g, c.b, a});
+                })
       .setDelay(delay)
       .setEase(Ease::InQuad);
 }
@@ -137,12 +143,14 @@ void Sparkles(bv::Object& parent, Vec3 at, float radius) {
     return;
   }
   for (int i = 0; i < kSparks; ++i) {
-    const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.3f * Spread(i, 1)) / kSparks;
+    const float angle =
+        2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.3f * Spread(i, 1)) / kSparks;
     const float size = radius * (0.36f + 0.16f * Spread(i, 2));
     auto& r = Piece(h, "spark", "UI/sparkle", {size, size}, {1, 0.82f + 0.12f * Spread(i, 3), 0.3f, 1});
     bv::Object& o = r.object();
     const float reach = radius * (0.8f + 0.4f * Spread(i, 4));
-    bv::tw::moveLocal(o, {std::cos(angle) * reach, std::sin(angle) * reach, 0}, kSparkSeconds).setEase(Ease::OutQuad);
+    bv::tw::moveLocal(o, {std::cos(angle) * reach, std::sin(angle) * reach, 0}, kSparkSeconds)
+        .setEase(Ease::OutQuad);
     bv::tw::scale(o, 0.3f, kSparkSeconds).setEase(Ease::InQuad);
     bv::tw::rotate(o, 90.0f * (Spread(i, 5) - 0.5f), kSparkSeconds);
     FadeOut(o, r, kSparkSeconds * 0.4, kSparkSeconds * 0.6);
@@ -160,8 +168,8 @@ void Confetti(bv::Object& parent, Vec3 at, float spread) {
     auto& r = Piece(h, "confetti", "UI/dim", {w, w * 0.55f}, c);
     bv::Object& o = r.object();
     // Fanned upwards over about 150 degrees, near pieces slower than far ones.
-    const float angle = std::numbers::pi_v<float> * (0.08f + 0.84f * (static_cast<float>(i) + Spread(i, 7)) /
-                                                                  kConfettiPieces);
+    const float angle = std::numbers::pi_v<float> *
+                        (0.08f + 0.84f * (static_cast<float>(i) + Spread(i, 7)) / kConfettiPieces);
     const float reach = spread * (0.25f + 0.25f * Spread(i, 8));
     const Vec3 top{std::cos(angle) * reach, std::sin(angle) * reach * 0.8f, 0};
     o.transform().setLocalRotation(360.0f * Spread(i, 9));
@@ -207,13 +215,18 @@ void Pulse(bv::Object& o, bool on) {
     if (IsReducedMotion()) {
       if (g) {
         const Color c = p->color;
-        bv::tw::value(o, c.a, c.a * 0.35f, kPulseHalf, [g, c](float a) { g->setColor({c.r, c.g, c.b, a}); })
+        bv::tw::value(o, c.a, c.a * 0.35f, kPulseHalf,
+                      [g, c](float a) {
+                        g->setColor({c.r, c.g, c.b, a});
+                      })
             .setEase(Ease::InOutSine)
             .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
       }
       return;
     }
-    bv::tw::scale(o, p->scale * 1.25f, kPulseHalf).setEase(Ease::InOutSine).setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
+    bv::tw::scale(o, p->scale * 1.25f, kPulseHalf)
+        .setEase(Ease::InOutSine)
+        .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
     return;
   }
   bv::tw::kill(o);

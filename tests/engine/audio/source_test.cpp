@@ -55,8 +55,10 @@ TEST_F(Source, APitchedOneShotPlaysAResampledVariantKeptForTheNextTime) {
   EXPECT_EQ(rec.played(), (std::vector<std::string>{"Sound/half@2.000", "Sound/half", "Sound/half@2.000",
                                                     "Sound/half@4.000"}));
   frames(2);
-  EXPECT_EQ(rec.sounding(), std::vector<std::string>{"Sound/half"}) << "the faster variants are over after 0.25 s";
-  for (int i = 1; i <= static_cast<int>(AudioSource::kMaxPitched) + 4; ++i) source.playOneShot(quarter, 1, 1 + i / 100.0f);
+  EXPECT_EQ(rec.sounding(), std::vector<std::string>{"Sound/half"})
+      << "the faster variants are over after 0.25 s";
+  for (int i = 1; i <= static_cast<int>(AudioSource::kMaxPitched) + 4; ++i)
+    source.playOneShot(quarter, 1, 1 + i / 100.0f);
   source.playOneShot(half, 1.0f, 2.0f);
   EXPECT_EQ(rec.played().back(), "Sound/half@2.000") << "an evicted variant is made again";
 }

@@ -309,7 +309,7 @@ TEST(PlayHelpButtons, AnAssistTappedJustBeforeTheEndSpendsAndMovesNothing) {
     Help item;
     bool win;
   };
-  const Case cases[] = {{Help::UNDO, true},     {Help::UNDO, false},    {Help::SUGGEST, true},
+  const Case cases[] = {{Help::UNDO, true},     {Help::UNDO, false},   {Help::SUGGEST, true},
                         {Help::SUGGEST, false}, {Help::SHUFFLE, true}, {Help::SHUFFLE, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Config::Name(c.item)) + (c.win ? " before a win" : " before a loss"));

@@ -85,7 +85,8 @@ float BrightnessAt(PlayRig& rig, const bv::Image& img, bv::Vec3 world, int half 
   for (int y = static_cast<int>(c.y) - half; y <= static_cast<int>(c.y) + half; ++y)
     for (int x = static_cast<int>(c.x) - half; x <= static_cast<int>(c.x) + half; ++x) {
       if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-      const uint8_t* px = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+      const uint8_t* px =
+          &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
       sum += (px[0] + px[1] + px[2]) / 3.0;
       ++n;
     }
@@ -109,8 +110,9 @@ TEST(PlayScreens, TheFirstTutorialTapLandsInAVisibleTray) {
   // The cream face shows in place 0; an empty place is the bar's dark blue.
   const bv::Vec3 place0 = first->DrawnPosition();
   const bv::Vec3 place6 = place0 + (rig.Board()->slotParentTranform->transform().position() - place0) * 2.0f;
-  EXPECT_GT(BrightnessAt(rig, img, place0 + bv::Vec3{0, 0.45f, 0} * rig.Board()->transform().localScale().y, 4),
-            BrightnessAt(rig, img, place6, 4) + 80);
+  EXPECT_GT(
+      BrightnessAt(rig, img, place0 + bv::Vec3{0, 0.45f, 0} * rig.Board()->transform().localScale().y, 4),
+      BrightnessAt(rig, img, place6, 4) + 80);
 }
 
 TEST(PlayScreens, ADeepStackShowsEveryFloorAndATripleSparkles) {

@@ -1,12 +1,13 @@
+#include "game/play/star_group.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "engine/platform/headless/headless_platform.h"
-#include "game/config/player_state.h"
 #include "engine/ui/image.h"
-#include "game/play/star_group.h"
+#include "game/config/player_state.h"
 #include "game/ui/reduced_motion.h"
 
 namespace brightvale {
@@ -56,7 +57,8 @@ TEST_F(StarMeter, DrainLosesStarsAtTheirThresholdsAfterTheGracePeriod) {
 }
 
 TEST_F(StarMeter, TheStarAboutToBeLostPulsesThroughItsLastPointsOfDrain) {
-  for (int i = 0; i < 3; ++i) stars->listStars[static_cast<size_t>(i)] = &world.createObject("Star").addComponent<bv::ui::Image>();
+  for (int i = 0; i < 3; ++i)
+    stars->listStars[static_cast<size_t>(i)] = &world.createObject("Star").addComponent<bv::ui::Image>();
   bv::Object& third = stars->listStars[2]->object();
   // The third star goes at 74 after 31 s: the warning starts 4 points above 75.
   Seconds(5 + 21 - 0.05);
