@@ -270,6 +270,7 @@ bool GamePlayManager::AssistMayRun(const char* assist) const {
 
 void GamePlayManager::TouchUndo() {
   if (!AssistMayRun("undo")) return;
+  const bool lesson = TutorialStepOnScreen();
   GameLevelManager* board = Board();
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
   if (board && board->CheckUndoAvaiable() && count > 0) {
@@ -279,7 +280,7 @@ void GamePlayManager::TouchUndo() {
     SetUpdate_CountItem();
     if (objUndoBG) objUndoBG->setActive(true);
     if (Config::CheckTutorial_2() && Config::isShowTut2) HideTut2();
-    RequestInterstitial("undo used");
+    RequestInterstitial("undo used", lesson);
   } else if (count == 0) {
     OpenBuyItemPopup(HelpType::UNDO);
   }
@@ -288,13 +289,14 @@ void GamePlayManager::TouchUndo() {
 
 void GamePlayManager::TouchSuggest() {
   if (!AssistMayRun("suggest")) return;
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SUGGEST);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SUGGEST);
   } else {
     if (GameLevelManager* board = Board()) board->SetSuggest();
     if (Config::CheckTutorial_3() && Config::isShowTut3) HideTut3();
-    RequestInterstitial("suggest pressed");
+    RequestInterstitial("suggest pressed", lesson);
   }
   HideTut_HandGuide();
 }
@@ -309,6 +311,7 @@ void GamePlayManager::SetSuggestSuccess() {
 
 void GamePlayManager::TouchShuffle() {
   if (!AssistMayRun("shuffle")) return;
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SHUFFLE);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SHUFFLE);
@@ -319,7 +322,7 @@ void GamePlayManager::TouchShuffle() {
     SetUpdate_CountItem();
     if (objShuffleBG) objShuffleBG->setActive(true);
     if (Config::CheckTutorial_4() && Config::isShowTut4) HideTut4();
-    RequestInterstitial("shuffle used");
+    RequestInterstitial("shuffle used", lesson);
   }
   HideTut_HandGuide();
 }
@@ -340,8 +343,13 @@ void GamePlayManager::SetAddScore() {
   if (starGroup) starGroup->AddScore();
 }
 
-void GamePlayManager::RequestInterstitial(const char* moment) {
-  // The facade decides whether one is shown; until the ad service lands it only counts.
+void GamePlayManager::RequestInterstitial(const char* moment, bool duringLesson) {
+  if (duringLesson) {
+    bv::log::debug("Interstitial skipped, a lesson is on screen: ", moment);
+    bv::trace::emit("ad", {{"format", "interstitial"}, {"result", "skipped"}, {"by", "tutorial"}});
+    return;
+  }
+  // The facade decides whether one is shown.
   bv::log::debug("Interstitial asked for: ", moment);
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
 }
@@ -350,12 +358,13 @@ void GamePlayManager::RequestInterstitial(const char* moment) {
 
 void GamePlayManager::TouchPause() {
   if (Config::gameState != State::PLAYING) return;
+  const bool lesson = TutorialStepOnScreen();
   Config::gameState = State::PAUSE;
   TraceGameState();
   bv::trace::emit("popup", {{"name", "pause"}});
   Flows().OpenPausePopup(*this, level);
   HideTut_HandGuide();
-  RequestInterstitial("pause");
+  RequestInterstitial("pause", lesson);
 }
 
 void GamePlayManager::SetUnPause() {
