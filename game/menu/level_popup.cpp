@@ -42,7 +42,7 @@ void ItemLevel::Start() {
   if (bound_ || !btnLevel) return;
   bound_ = true;
   btnLevel->OnPointerClickCallBack_Completed.add([this] { TouchLevel(); });
-  btnLevel->OnPointerClick_Refused.add([this] { TouchLocked(); });
+  btnLevel->OnPointerClickCallBack_Refused.add([this] { TouchLocked(); });
 }
 
 std::string ItemLevel::LockedMessage(int level) {

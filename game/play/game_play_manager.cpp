@@ -176,6 +176,16 @@ void GamePlayManager::BindButtons() {
   bind(btnSuggest, &GamePlayManager::TouchSuggest);
   bind(btnShuffle, &GamePlayManager::TouchShuffle);
   bind(btnSkip, &GamePlayManager::TouchSkip);
+  auto lockedNotice = [this](const bv::ui::Ref<BBUIButton>& b, const char* item, int unlockLevel) {
+    if (!b) return;
+    b->OnPointerClickCallBack_Refused.add([this, item, unlockLevel, token = lifeToken()] {
+      if (token.expired() || level >= unlockLevel || Config::gameState != State::PLAYING) return;
+      Flows().ShowNotification(std::string(item) + " unlocks at level " + std::to_string(unlockLevel));
+    });
+  };
+  lockedNotice(btnUndo, "Undo", kUnlockLevel_Undo);
+  lockedNotice(btnSuggest, "Hint", kUnlockLevel_Suggest);
+  lockedNotice(btnShuffle, "Shuffle", kUnlockLevel_Shuffle);
 }
 
 void GamePlayManager::InitViews() {
@@ -249,7 +259,17 @@ void GamePlayManager::UpdateCount(HelpType type, bv::ui::Text* count, bv::ui::Te
 
 // --- help buttons -------------------------------------------------------------------
 
+bool GamePlayManager::AssistMayRun(const char* assist) const {
+  // A button's action runs when its click animation ends, which may be after the level
+  // ended: a help item is dead from the win or loss on, and spends nothing.
+  if (Config::gameState == State::PLAYING) return true;
+  bv::log::info("Help ", assist, " ignored: play has left PLAYING (state ",
+                static_cast<int>(Config::gameState), ")");
+  return false;
+}
+
 void GamePlayManager::TouchUndo() {
+  if (!AssistMayRun("undo")) return;
   const bool lesson = TutorialStepOnScreen();
   GameLevelManager* board = Board();
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
@@ -268,6 +288,7 @@ void GamePlayManager::TouchUndo() {
 }
 
 void GamePlayManager::TouchSuggest() {
+  if (!AssistMayRun("suggest")) return;
   const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SUGGEST);
   if (count <= 0) {
@@ -289,6 +310,7 @@ void GamePlayManager::SetSuggestSuccess() {
 }
 
 void GamePlayManager::TouchShuffle() {
+  if (!AssistMayRun("shuffle")) return;
   const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SHUFFLE);
   if (count <= 0) {

@@ -166,6 +166,7 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager>, public BoardPlaye
   void UpdateCount(Config::ITEMHELP_TYPE type, bv::ui::Text* count, bv::ui::Text* add, BBUIButton* button,
                    int unlockLevel);
   void SetControlsInteractable(bool on);
+  bool AssistMayRun(const char* assist) const;
   // `duringLesson`: TutorialStepOnScreen() when the player acted (a use may end the lesson).
   void RequestInterstitial(const char* moment, bool duringLesson);
   PlayFlows& Flows();

@@ -224,7 +224,7 @@ void StarChestButton::Start() {
   }
   if (btnChest) {
     clickHandler_ = btnChest->OnPointerClickCallBack_Completed.add([this] { TouchChest(); });
-    refusedHandler_ = btnChest->OnPointerClick_Refused.add([] {
+    refusedHandler_ = btnChest->OnPointerClickCallBack_Refused.add([] {
       const int have = Config::GetChestCountStar(), max = Config::CHEST_STAR_MAX;
       PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(max) + " stars: the chest opens at " +
                                       std::to_string(max));
@@ -240,7 +240,7 @@ void StarChestButton::Start() {
 
 void StarChestButton::OnDestroy() {
   if (btnChest && clickHandler_) btnChest->OnPointerClickCallBack_Completed.remove(clickHandler_);
-  if (btnChest && refusedHandler_) btnChest->OnPointerClick_Refused.remove(refusedHandler_);
+  if (btnChest && refusedHandler_) btnChest->OnPointerClickCallBack_Refused.remove(refusedHandler_);
 }
 
 void StarChestButton::SetAnimation() {
