@@ -221,24 +221,64 @@ bool PrefStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool PrefStore::write(std::string_view key, PrefValue value) {
-  const auto it = cache_.find(key);
-  if (it != cache_.end() && it->second == value) return true;
-  upsert_.bindText(1, key);
-  if (const auto* i = std::get_if<int64_t>(&value))
-    upsert_.bindInt(2, *i);
-  else
-    upsert_.bindText(2, std::get<std::string>(value));
-  const int rc = upsert_.step();
-  upsert_.reset();
-  if (rc != SQLITE_DONE) {
-    log::error("store: could not save '", key, "': ", sqlite::message(db_.get(), rc));
-    return false;
+  std::vector<PrefChange> one;
+  one.push_back({std::string(key), std::move(value)});
+  return commit(one).ok();
+}
+
+bool CommitResult::diskFull() const { return sqlite::primary(code) == SQLITE_FULL; }
+
+bool CommitResult::readOnly() const {
+  const int p = sqlite::primary(code);
+  return p == SQLITE_READONLY || p == SQLITE_PERM || p == SQLITE_CANTOPEN;
+}
+
+int PrefStore::injectedFault() {
+  ++commits_;
+  if (fault_.firstFailing == 0 || commits_ < fault_.firstFailing) return SQLITE_OK;
+  if (fault_.count != 0 && commits_ - fault_.firstFailing >= fault_.count) return SQLITE_OK;
+  return fault_.code;
+}
+
+CommitResult PrefStore::commit(const std::vector<PrefChange>& changes) {
+  // Later changes of a key win; keys that already hold their value need no write.
+  std::map<std::string_view, const PrefValue*> last;
+  for (const PrefChange& c : changes) last[c.key] = &c.value;
+  std::vector<std::pair<std::string_view, const PrefValue*>> pending;
+  for (const auto& [key, value] : last)
+    if (const PrefValue* now = find(key); !now || *now != *value) pending.emplace_back(key, value);
+  if (pending.empty()) return {};
+
+  sqlite3* db = db_.get();
+  auto fail = [&](int rc) {
+    CommitResult r{rc, sqlite::message(db, rc)};
+    if (db && !sqlite3_get_autocommit(db)) sqlite::exec(db, "ROLLBACK");
+    std::string keys;
+    for (const auto& p : pending) keys += (keys.empty() ? "'" : ", '") + std::string(p.first) + "'";
+    log::error("store: could not save ", keys, ": ", r.message, " (code ", rc, ")");
+    return r;
+  };
+  if (!db || !upsert_) return fail(SQLITE_MISUSE);
+  if (int rc = sqlite::exec(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(rc);
+  for (const auto& [key, value] : pending) {
+    upsert_.bindText(1, key);
+    if (const auto* i = std::get_if<int64_t>(value))
+      upsert_.bindInt(2, *i);
+    else
+      upsert_.bindText(2, std::get<std::string>(*value));
+    const int rc = upsert_.step();
+    upsert_.reset();
+    if (rc != SQLITE_DONE) return fail(rc);
   }
-  if (it != cache_.end())
-    it->second = std::move(value);
-  else
-    cache_.emplace(std::string(key), std::move(value));
-  return true;
+  if (int rc = injectedFault(); rc != SQLITE_OK) return fail(rc);
+  if (int rc = sqlite::exec(db, "COMMIT"); rc != SQLITE_OK) return fail(rc);
+  for (const auto& [key, value] : pending) {
+    if (auto it = cache_.find(key); it != cache_.end())
+      it->second = *value;
+    else
+      cache_.emplace(std::string(key), *value);
+  }
+  return {};
 }
 
 std::string PrefStore::integrityCheck() const {

@@ -28,6 +28,9 @@ struct PlayerStateServices {
 void attachPlayerState(const PlayerStateServices& services);
 void detachPlayerState();
 const PlayerStateServices& attachedPlayerState();
+// Counts attachments, so per-store memory (bad values already reported) starts afresh
+// even when a new store lands at a freed one's address.
+unsigned playerStateGeneration();
 
 // The program's player state: the store in the data folder, the offline backend and
 // the system clock, attached while this object lives.
@@ -59,8 +62,9 @@ struct PlayerStateOpenResult {
 // another running copy is an error.
 PlayerStateOpenResult openPlayerState(const std::filesystem::path& dataDir);
 
-// Every stored key and value as one JSON object, keys sorted: numbers as numbers, texts
-// as strings (bytes that are not UTF-8 replaced).
+// One JSON object: every key of the player state with the value the game runs on (the
+// stored one, or its default when absent or unreadable), and under "stored" every key and
+// value on disk. Numbers as numbers, texts as strings (bytes that are not UTF-8 replaced).
 std::string printPlayerState(const bv::PrefStore& store);
 
 }  // namespace brightvale

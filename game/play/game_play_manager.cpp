@@ -6,6 +6,7 @@
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/board/game_level_manager.h"
 #include "game/play/button_item_lock_manager.h"
 #include "game/play/jump_skip_button_checker.h"
@@ -432,11 +433,18 @@ void GamePlayManager::SetSkipLevel(bool spendItem, std::function<void()> onRefus
           if (onRefused) onRefused();
           return;
         }
-        bv::trace::emit("assist", {{"kind", "skip"}});
-        if (spendItem) {
+        // The new level and the spent item are one stored step.
+        const bool saved = RunPlayerAction("skip", [spendItem, target] {
+          Config::SetCurrLevel(target, false);
+          if (!spendItem) return;
           const int n = Config::GetCount_ItemHelp(HelpType::SKIP);
           if (n > 0) Config::SetCount_ItemHelp(HelpType::SKIP, n - 1);
+        });
+        if (!saved) {
+          if (onRefused) onRefused();
+          return;
         }
+        bv::trace::emit("assist", {{"kind", "skip"}});
         JumpSkipButtonChecker::Ensure(*w).isUsed = true;
         LoadMenuScene(*w);
       });

@@ -30,7 +30,8 @@ void RequestTargetLevel(int level, const std::function<void(bool accepted)>& onD
     return;
   }
   bv::log::debug("Backend target level ", level, ": no backend client in this run, accepted");
-  if (level > Config::currLevel) Config::SetCurrLevel(level, true);
+  // A local raise: marked ahead of the backend, so the next run's first read keeps it.
+  if (level > Config::currLevel) Config::SetCurrLevel(level, false);
   if (onDone) onDone(true);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
+#include "game/config/player_action.h"
 #include "game/board/game_level_manager.h"
 #include "game/config/config.h"
 #include "game/play/game_play_manager.h"
@@ -91,7 +92,9 @@ void LosePopup2::TouchContinue_Coin() {
     if (play_) play_->OpenShopPopup();
     return;
   }
-  Config::SetCoin(Config::GetCoin() - Config::PRICE_COIN_REVIVE, false);
+  if (!RunPlayerAction("revive for coins",
+                       [] { Config::SetCoin(Config::GetCoin() - Config::PRICE_COIN_REVIVE, false); }))
+    return;
   Revive();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/screen_fitting.h"
 
@@ -69,9 +70,15 @@ void ItemNotification::LateUpdate() {
 
 // --- the toast layer
 
-void NotificationPopup::Awake() { instance = this; }
+void NotificationPopup::Awake() {
+  instance = this;
+  // Every failed save, wherever the player acted, is told the same way.
+  saveFailed_ = OnPlayerSaveFailed().add([this](const PlayerSaveFailure&) { AddNotification(kSaveFailedToast); });
+}
 
 void NotificationPopup::OnDestroy() {
+  if (saveFailed_) OnPlayerSaveFailed().remove(saveFailed_);
+  saveFailed_ = 0;
   if (instance == this) instance = nullptr;
 }
 

@@ -76,6 +76,7 @@ class NotificationPopup : public bv::Behaviour<NotificationPopup> {
 
  private:
   std::vector<bv::ui::Ref<ItemNotification>> live_;
+  int saveFailed_ = 0;
 };
 
 // Creates the toast layer (screens/toast) once per run as an object that survives scene

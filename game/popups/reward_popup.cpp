@@ -4,6 +4,7 @@
 
 #include "engine/core/tweens.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/meta_popup_parts.h"
 #include "game/popups/popup_parts.h"
@@ -37,9 +38,10 @@ void RewardPopup::Bind() {
   lockGroup = pp::FindObject(root, "Lock");
 }
 
-void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2) {
+void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2, bool credited) {
   Bind();
   listDatas = list;
+  credited_ = credited;
   isShowCollectx2 = collectx2;
   object().setActive(true);
   PlaySound(&SoundManager::PlaySound_Reward);
@@ -70,10 +72,16 @@ void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, b
 }
 
 void RewardPopup::TouchClose() {
+  if (!credited_ && !listDatas.empty()) {
+    const bool saved = RunPlayerAction("rewards", [this] {
+      for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+    });
+    if (!saved) return;  // still open: collecting may be tried again
+  }
   PlaySound(&SoundManager::PlaySound_Cash);
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
   // Credited once: a second tap while the panel hides finds nothing left.
   listDatas.clear();
+  credited_ = true;
   pp::SetShown(lockGroup, true);
   if (GamePlayManager::instance) GamePlayManager::instance->SetUpdate_CountItem();
   bv::tw::delayedCall(object(), 0.1, [this] {
