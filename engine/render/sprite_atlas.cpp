@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 
 namespace bv {

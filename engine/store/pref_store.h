@@ -90,6 +90,9 @@ class PrefStore {
 
   // Creates the folder when missing. Never throws.
   static StoreOpenResult open(const std::filesystem::path& folder, const StoreOptions& options = {});
+  // For looking only: writes nothing and takes no lock; writes to it fail. A missing file
+  // opens as an empty store.
+  static StoreOpenResult openReadOnly(const std::filesystem::path& folder, const StoreOptions& options = {});
 
   // Only open() can make one; the key keeps construction private yet make_unique-able.
   struct Key {

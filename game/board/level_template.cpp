@@ -1,7 +1,7 @@
 #include "game/board/level_template.h"
 
 #include "engine/core/grid_map.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/board_prefabs.h"
@@ -64,6 +64,12 @@ void RegisterLevelLoader(bv::World& world, std::filesystem::path levelsDir) {
         LevelParse p = ParseLevelFile(dir / "DM_Level" / ("Level" + std::to_string(n) + ".tmj"), path);
         if (!p.layout) {
           bv::log::error(p.error);
+          return nullptr;
+        }
+        // The checks levelcheck makes: a layout it refuses would play as an empty board.
+        if (const std::vector<std::string> faults = CheckLevelLayout(*p.layout, n); !faults.empty()) {
+          if (const int cells = p.layout->cellCount(); cells % 3 != 0) bv::log::error("Số phần tử phải là x3: ", cells);
+          bv::log::error(faults.front(), "; a packaged level is played instead");
           return nullptr;
         }
         return BuildLevelTemplate(*w, *p.layout);

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "game/config/player_action.h"
 #include "game/config/player_state.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/event.h"
+#include "engine/base/event.h"
 #include "engine/store/pref_store.h"
 
 namespace brightvale {

@@ -1,8 +1,9 @@
 #include "game/config/player_state.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 
 namespace brightvale {
@@ -18,7 +19,14 @@ unsigned& generation() {
   return g;
 }
 
+std::string& notice() {
+  static std::string text;
+  return text;
+}
+
 }  // namespace
+
+std::string TakePlayerStateNotice() { return std::exchange(notice(), {}); }
 
 unsigned playerStateGeneration() { return generation(); }
 
@@ -58,6 +66,10 @@ PlayerStateOpenResult openPlayerState(const std::filesystem::path& dataDir) {
     return r;
   }
   r.state = std::make_unique<PlayerState>(std::move(opened.store));
+  r.movedAside = opened.movedAside;
+  // The fresh save is filled from the backend's copy (level, coins, items) at its first
+  // read; the player is told what happened in the game, not only on standard error.
+  if (!r.movedAside.empty()) notice() = "Your save could not be read; a copy was kept";
   return r;
 }
 

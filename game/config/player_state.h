@@ -53,6 +53,7 @@ class PlayerState {
 
 struct PlayerStateOpenResult {
   std::unique_ptr<PlayerState> state;
+  std::filesystem::path movedAside;  // a damaged save set aside (a fresh one was started)
   std::string error;  // one line for the user; the program exits with code 1
   bool ok() const { return state != nullptr; }
 };
@@ -61,6 +62,10 @@ struct PlayerStateOpenResult {
 // aside and a fresh one started (logged); an unwritable folder or a folder in use by
 // another running copy is an error.
 PlayerStateOpenResult openPlayerState(const std::filesystem::path& dataDir);
+
+// The notice the player should see once the game shows toasts ("Your save could not be
+// read; a copy was kept"); empty when none. Taking it clears it.
+std::string TakePlayerStateNotice();
 
 // One JSON object: every key of the player state with the value the game runs on (the
 // stored one, or its default when absent or unreadable), and under "stored" every key and

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/config/player_action.h"
 #include "game/board/game_level_manager.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/play/button_item_lock_manager.h"
-#include "game/play/jump_skip_button_checker.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/play_trace.h"
 #include "game/play/star_group.h"
@@ -62,6 +62,8 @@ BBUIView* ViewOf(const bv::Object* element) {
 
 void GamePlayManager::Awake() {
   instance = this;
+  BoardPlayer::instance = this;
+  PlayControls::instance = this;
   Config::levelInPlay = level;
   Config::gameState = State::START;
   if (!flows) flows = std::make_shared<StandInPlayFlows>();
@@ -70,6 +72,8 @@ void GamePlayManager::Awake() {
 void GamePlayManager::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
+  if (BoardPlayer::instance == this) BoardPlayer::instance = nullptr;
+  if (PlayControls::instance == this) PlayControls::instance = nullptr;
   Config::levelInPlay = 0;
 }
 
@@ -341,6 +345,10 @@ void GamePlayManager::SetUnPause() {
 void GamePlayManager::SetRewardPpopup_Finished() {
   Config::gameState = State::PLAYING;
   TraceGameState();
+}
+
+void GamePlayManager::AddMatchScore() {
+  if (starGroup) starGroup->AddScore();
 }
 
 void GamePlayManager::SetStartPlayingGame() {

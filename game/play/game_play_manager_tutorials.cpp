@@ -12,7 +12,7 @@
 // when a suggestion exists and suggest items remain, or when no shuffle items remain, and
 // at shuffle otherwise. The hint then stays until the next reset.
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"

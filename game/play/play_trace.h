@@ -1,5 +1,5 @@
 #pragma once
-// The game's side of the event trace (engine/core/trace.h): names for its states and the
+// The game's side of the event trace (engine/base/trace.h): names for its states and the
 // hooks that need no call site of their own (scene loaded, coins changed). Every other
 // event is one emit call where it happens:
 //   scene {name}            state {state}                 tile_tapped {tile, floor, kind}
@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "game/config/config.h"
 
 namespace bv {

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
+#include "engine/base/event.h"
 #include "game/services/ad_provider.h"
 
 namespace brightvale {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "engine/ui/layout_loader.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/base/random.h"
 #include "game/services/ad_provider.h"
 #include "game/services/local_ad_settings.h"
 

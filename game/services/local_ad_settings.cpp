@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 

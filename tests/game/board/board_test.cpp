@@ -1,7 +1,7 @@
 #include <map>
 #include <ostream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/board/item_tile_check_collision.h"
 #include "tests/game/board/board_fixture.h"
 
@@ -420,6 +420,12 @@ TEST(LevelFile, BadFilesAreRefusedWithOneLineNamingTheFault) {
       {R"({"type":"map","tilewidth":120,"tileheight":120,"layers":[{"type":"tilelayer","name":"F","width":2,"height":2,"data":[1,1,1]}]})",
        "layer 'F': has 3 cells, expected 4 (truncated?)"},
       {R"({"type":"map","tilewidth":120,"tileheight":120,"infinite":true,"layers":[]})", "infinite maps"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"data":[1,-1,1]}]})",
+       "layer 'F': tile data must be 0 (empty) or a tile number, not -1"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"offsetx":1e308,"data":[1,1,1]}]})",
+       "layer 'F': offsetx must be finite and within the map"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"offsety":-7800,"data":[1,1,1]}]})",
+       "layer 'F': offsety must be finite and within the map"},
   };
   for (const auto& c : cases) {
     LevelParse p = ParseLevelJson(c.json, "DM_Level/Level9");

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/player_state.h"
 #include "tests/game/config/action_kill_script.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "game/config/player_state.h"
 #include "tests/engine/store/temp_folder.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/store/temp_folder.h"
 
 namespace brightvale {

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale::test {
 namespace {
