@@ -182,9 +182,12 @@ struct StoreOpener {
       return r;
     }
     std::string why;
-    // Plain read-only first; "immutable" when even the shared-memory index cannot be made
-    // (full disk, read-only folder): it then skips what only the log holds.
-    for (const bool immutable : {false, true}) {
+    // Without a log to read, "immutable" opens create nothing beside the file. With one, a
+    // plain read-only open reads it too; if even that fails (its index cannot be made on a
+    // full disk), immutable is the fallback, skipping what only the log holds.
+    const std::filesystem::path wal = store->file_.string() + "-wal";
+    const bool hasLog = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    for (const bool immutable : {!hasLog, true}) {
       std::string name = store->file_.string();
       int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
       if (immutable) {
@@ -209,7 +212,7 @@ struct StoreOpener {
         sqlite3_extended_result_codes(raw, 1);
         const Attempt a = load(*store);
         if (a.outcome == Outcome::Ok) {
-          if (immutable) log::warn("store: read ", store->file_.string(), " without its log (", why, ")");
+          if (immutable && hasLog) log::warn("store: read ", store->file_.string(), " without its log (", why, ")");
           r.store = std::move(store);
           return r;
         }
