@@ -65,14 +65,7 @@ void StandInPlayFlows::TargetLevel(int level, std::function<void(bool accepted)>
 
 void StandInPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
                                       std::weak_ptr<const void> owner) {
-  if (AdManager::Instance) {
-    AdManager::Instance->ShowRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
-    return;
-  }
-  bv::log::info("Rewarded advertisement: no advertisement service, nothing is granted");
-  // Callers guard their own callbacks with their life tokens.
-  (void)owner;
-  if (onNotRewarded) onNotRewarded();
+  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
 }
 
 void StandInPlayFlows::ShowWinPopup(PlayControls&, int level, int stars) {

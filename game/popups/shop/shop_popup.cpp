@@ -169,8 +169,7 @@ void ItemShop_VideoCoin::TouchBuy() {
     return;
   }
   request_ = std::make_shared<int>(0);
-  AdManager::Instance->ShowRewardedAd([this] { CompleteMethod(true); }, [this] { CompleteMethod(false); },
-                                      request_);
+  RequestRewardedAd([this] { CompleteMethod(true); }, [this] { CompleteMethod(false); }, request_);
 }
 
 void ItemShop_VideoCoin::CompleteMethod(bool completed) {
