@@ -39,8 +39,8 @@ bool parseDouble(const std::string& s, double& out) {
 
 }  // namespace
 
-std::string usageText(const std::string& program) {
-  return "Usage: " + program +
+std::string usageText(const std::string& program, const std::string& version) {
+  return (version.empty() ? "" : program + " " + version + "\n") + "Usage: " + program +
          " [options]\n"
          "  --headless          run without a window (offscreen drawing, fixed clock)\n"
          "  --frames N          stop after N frames\n"
@@ -56,6 +56,9 @@ std::string usageText(const std::string& program) {
          "  --trace             print the game's events as JSON lines on standard output\n"
          "  --print-state       print every player value the game uses (and under \"stored\" what is\n"
          "                      on disk) as one JSON object and exit; writes nothing\n"
+         "  --assets DIR        read the game's assets from DIR (else BV_ASSETS_DIR, the installed\n"
+         "                      folder, then the source and build trees)\n"
+         "  --version, -V       print the version and exit\n"
          "  --help              show this text\n";
 }
 
@@ -89,6 +92,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       if (!flag()) return r;
       o.help = true;
+    } else if (name == "--version" || name == "-V") {
+      if (!flag()) return r;
+      o.version = true;
+    } else if (name == "--assets") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--assets needs a folder", r;
+      o.assets = v;
     } else if (name == "--headless") {
       if (!flag()) return r;
       o.headless = true;

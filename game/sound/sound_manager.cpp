@@ -20,11 +20,11 @@ void SoundManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void SoundManager::play(const char* name, const Clip& clip) {
-  history_.push_back({name, object().world() ? world().clock().time() : 0.0});
+void SoundManager::play(const char* name, const Clip& clip, float volume, float pitch) {
+  history_.push_back({name, object().world() ? world().clock().time() : 0.0, pitch});
   if (history_.size() > kHistoryKept) history_.erase(history_.begin());
   if (!Config::isSound || !audioSound) return;
-  audioSound->playOneShot(clip);
+  audioSound->playOneShot(clip, volume, pitch);
 }
 
 }  // namespace brightvale
