@@ -122,7 +122,8 @@ struct StoreOpener {
         "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'), "
         "(SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs')",
         rc);
-    if (rc != SQLITE_OK || (rc = q.step()) != SQLITE_ROW) return classify(s.db_.get(), rc, s.file_, "cannot check the file");
+    if (rc != SQLITE_OK || (rc = q.step()) != SQLITE_ROW)
+      return classify(s.db_.get(), rc, s.file_, "cannot check the file");
     if (q.columnInt(0) == 1 && q.columnInt(1) == 0) return damaged("the prefs table is missing");
     return {};
   }
@@ -166,8 +167,9 @@ struct StoreOpener {
     const uintmax_t size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     const uintmax_t need = (ec ? 0 : size) + (256u << 10);
     if (sp.available >= need) return {};
-    return "no space left in the data folder '" + folder.string() + "' (" + std::to_string(sp.available >> 10) +
-           " KiB free, at least " + std::to_string((need + 1023) >> 10) + " KiB needed)";
+    return "no space left in the data folder '" + folder.string() + "' (" +
+           std::to_string(sp.available >> 10) + " KiB free, at least " + std::to_string((need + 1023) >> 10) +
+           " KiB needed)";
   }
 
   // Reading only: nothing is created, locked, migrated or written, so it works on a full
@@ -212,7 +214,8 @@ struct StoreOpener {
         sqlite3_extended_result_codes(raw, 1);
         const Attempt a = load(*store);
         if (a.outcome == Outcome::Ok) {
-          if (immutable && hasLog) log::warn("store: read ", store->file_.string(), " without its log (", why, ")");
+          if (immutable && hasLog)
+            log::warn("store: read ", store->file_.string(), " without its log (", why, ")");
           r.store = std::move(store);
           return r;
         }

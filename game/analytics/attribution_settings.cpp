@@ -1,11 +1,11 @@
 #include "game/analytics/attribution_settings.h"
-#include "game/config/settings_file.h"
 
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 

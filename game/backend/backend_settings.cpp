@@ -1,5 +1,4 @@
 #include "game/backend/backend_settings.h"
-#include "game/config/settings_file.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 namespace {

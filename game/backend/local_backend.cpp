@@ -231,7 +231,8 @@ void LocalBackend::GetUserInventory(Callback<CurrencyMap> done) {
         const int64_t v = q.columnInt(1);
         if (q.columnType(1) != SQLITE_INTEGER || v < 0 || v > INT_MAX) {
           bv::log::warn("(Playfab) local backend: balance \"", code, "\" holds ",
-                        q.columnType(1) == SQLITE_INTEGER ? std::to_string(v) : "'" + std::string(q.columnText(1)) + "'",
+                        q.columnType(1) == SQLITE_INTEGER ? std::to_string(v)
+                                                          : "'" + std::string(q.columnText(1)) + "'",
                         ", not a balance; ignored");
           continue;
         }

@@ -366,7 +366,8 @@ void PlayfabManager::LevelChanging(int level) {
   if (isInit && level <= playerLevel) return;
   const int target = std::clamp(level, 1, Config::MAX_LEVEL + 1);
   if (target <= storedLevelAhead_) return;
-  if (WritePlayerValue(kLevelAheadKey, int64_t{target})) AfterPlayerCommit([this, target] {
+  if (WritePlayerValue(kLevelAheadKey, int64_t{target}))
+    AfterPlayerCommit([this, target] {
       storedLevelAhead_ = std::max(storedLevelAhead_, target);
       levelWantedSure_ = std::max(levelWantedSure_, target);
       recomputeLevelWanted();

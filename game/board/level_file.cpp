@@ -117,7 +117,8 @@ LevelLayoutData parse(const json& map, const std::string& source) {
         const json& gid = (*data)[static_cast<size_t>(r * w + c)];
         if (!gid.is_number_unsigned() && !gid.is_number_integer()) fail(where + "tile data must be numbers");
         if (gid.is_number_integer() && gid.get<int64_t>() < 0)
-          fail(where + "tile data must be 0 (empty) or a tile number, not " + std::to_string(gid.get<int64_t>()));
+          fail(where + "tile data must be 0 (empty) or a tile number, not " +
+               std::to_string(gid.get<int64_t>()));
         if (gid.get<int64_t>() != 0) floor.cells.push_back({c - halfW, (h - 1 - r) - halfH});
       }
     // Reading order is bottom row first, left to right; keep the cells that way.

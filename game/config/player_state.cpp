@@ -96,7 +96,8 @@ nlohmann::json effectiveState() {
   e[Config::CHEST_STAR] = Config::GetChestCountStar();
   Config::GetLevelStar();
   nlohmann::json stars = nlohmann::json::array();
-  for (const auto& [level, n] : Config::currDic_LevelStars) stars.push_back(std::to_string(level) + "_" + std::to_string(n));
+  for (const auto& [level, n] : Config::currDic_LevelStars)
+    stars.push_back(std::to_string(level) + "_" + std::to_string(n));
   e[Config::LEVEL_STAR] = stars.dump();
   Config::GetCurrLevel();
   e[Config::CURR_LEVEL] = Config::currLevel;

@@ -1,5 +1,4 @@
 #include "game/services/local_ad_settings.h"
-#include "game/config/settings_file.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 

@@ -81,7 +81,8 @@ void NotificationPopup::Awake() {
                                  true);
   (void)listening;
   // Every failed save, wherever the player acted, is told the same way.
-  saveFailed_ = OnPlayerSaveFailed().add([this](const PlayerSaveFailure&) { AddNotification(kSaveFailedToast); });
+  saveFailed_ =
+      OnPlayerSaveFailed().add([this](const PlayerSaveFailure&) { AddNotification(kSaveFailedToast); });
 }
 
 void NotificationPopup::Start() {

@@ -6,7 +6,6 @@
 
 namespace brightvale {
 
-
 void PopupServices::ShowInterstitial(const char* moment) const {
   bv::log::debug("Interstitial asked for: ", moment);
   if (interstitial) {

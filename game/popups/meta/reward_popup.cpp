@@ -38,7 +38,8 @@ void RewardPopup::Bind() {
   lockGroup = pp::FindObject(root, "Lock");
 }
 
-void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2, bool credited) {
+void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2,
+                                  bool credited) {
   Bind();
   listDatas = list;
   credited_ = credited;

@@ -51,7 +51,8 @@ class RewardPopup : public bv::Behaviour<RewardPopup> {
   bool inMenuScene = false;
 
   // credited: the rewards are stored already; collecting only closes the popup.
-  void OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool isShowCollectx2, bool credited = false);
+  void OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool isShowCollectx2,
+                       bool credited = false);
   void TouchClose();
   void HidePopup_Finished();
   bool IsOpen() const { return object().activeSelf(); }

@@ -237,7 +237,8 @@ TEST(InputRecording, AFileIsStreamedAndAnOverlongLineStopsTheReplayThere) {
   {
     std::ofstream out(file, std::ios::binary);
     out << kHeader << "\n"
-        << R"({"frame":5,"ptr":0,"phase":"down","x":1,"y":2,"touch":true})" << "\n"
+        << R"({"frame":5,"ptr":0,"phase":"down","x":1,"y":2,"touch":true})"
+        << "\n"
         << std::string(3 * kMaxReplayLine, 'x') << "\n";
   }
   log::Capture logged;

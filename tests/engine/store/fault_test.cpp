@@ -45,14 +45,9 @@ PrefStore::Map apply(PrefStore::Map state, uint64_t seed, uint64_t count) {
   return state;
 }
 
-int envInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 TEST(StoreFault, EveryAcknowledgedChangeSurvivesSigkill) {
-  const int rounds = envInt("BV_STORE_FAULT_ROUNDS", 200);
-  const uint64_t baseSeed = static_cast<uint64_t>(envInt("BV_STORE_FAULT_SEED", 20241222));
+  const int rounds = test::envInt("BV_STORE_FAULT_ROUNDS", 200);
+  const uint64_t baseSeed = static_cast<uint64_t>(test::envInt("BV_STORE_FAULT_SEED", 20241222));
   std::mt19937_64 rng(baseSeed);
   TempFolder dir;
   PrefStore::Map model;

@@ -11,12 +11,19 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace bv::test {
+
+// A kill test's knob from the environment (rounds, seed), else the fallback.
+inline int envInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
 
 class Child {
  public:

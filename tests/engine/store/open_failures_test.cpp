@@ -155,7 +155,8 @@ TEST(StoreOpen, ALookAtTheSaveWritesNothingAndNeedsNoLock) {
   auto listing = [&] {
     std::string out;
     for (const auto& e : fs::directory_iterator(dir.path()))
-      out += e.path().filename().string() + ":" + std::to_string(e.is_regular_file() ? fs::file_size(e) : 0) + " ";
+      out += e.path().filename().string() + ":" + std::to_string(e.is_regular_file() ? fs::file_size(e) : 0) +
+             " ";
     return out;
   };
   const std::string before = listing();

@@ -74,8 +74,7 @@ TEST_F(PlayfabManagerTest, EmbeddedBackendIsTheDefaultWithNoConfiguration) {
 
 TEST_F(PlayfabManagerTest, BadEmbeddedBalancesNeverOverrideAGoodSave) {
   const char* damages[] = {"UPDATE currency SET balance = 'abc' WHERE code = 'CN'",
-                           "UPDATE currency SET balance = -5000 WHERE code = 'CN'",
-                           "DELETE FROM currency"};
+                           "UPDATE currency SET balance = -5000 WHERE code = 'CN'", "DELETE FROM currency"};
   for (const char* damage : damages) {
     SCOPED_TRACE(damage);
     install();

@@ -50,8 +50,6 @@ inline KillState ReadKillState() {
 }
 
 // Actions done so far, from what is stored.
-inline uint64_t DoneSoFar(const KillState& s) {
-  return static_cast<uint64_t>((s.level - 1) + (s.undo - 3));
-}
+inline uint64_t DoneSoFar(const KillState& s) { return static_cast<uint64_t>((s.level - 1) + (s.undo - 3)); }
 
 }  // namespace brightvale::test

@@ -17,14 +17,9 @@
 namespace brightvale {
 namespace {
 
-int envInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 TEST(PlayerActionKill, EveryKillLeavesWholeActions) {
-  const int rounds = envInt("BV_ACTION_KILL_ROUNDS", 200);
-  const uint64_t baseSeed = static_cast<uint64_t>(envInt("BV_ACTION_KILL_SEED", 20261226));
+  const int rounds = bv::test::envInt("BV_ACTION_KILL_ROUNDS", 200);
+  const uint64_t baseSeed = static_cast<uint64_t>(bv::test::envInt("BV_ACTION_KILL_SEED", 20261226));
   std::mt19937_64 rng(baseSeed);
   bv::test::TempFolder dir;
   uint64_t done = 0;

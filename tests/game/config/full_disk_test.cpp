@@ -2,10 +2,9 @@
 // claims and purchases go on until saving fails, nothing is half-written, the game keeps
 // its last saved values, and the next run opens exactly that state.
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +48,8 @@ TEST(FullDisk, ActionsStopWholeAndTheNextRunOpensTheLastGoodState) {
     {
       std::ofstream junk(dir / "junk", std::ios::binary);
       const std::string block(4096, 'j');
-      while (junk.write(block.data(), block.size()) && std::filesystem::space(dir.path()).available > 96 * 1024) {
+      while (junk.write(block.data(), block.size()) &&
+             std::filesystem::space(dir.path()).available > 96 * 1024) {
       }
     }
     bv::log::Capture logged;

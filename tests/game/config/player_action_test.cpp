@@ -40,7 +40,9 @@ struct Mirrors {
   bool operator==(const Mirrors&) const = default;
 };
 
-Mirrors mirrors() { return {Config::currCoin, Config::currLevel, Config::isSound, Config::currDic_LevelStars}; }
+Mirrors mirrors() {
+  return {Config::currCoin, Config::currLevel, Config::isSound, Config::currDic_LevelStars};
+}
 
 struct ActionCase {
   const char* name;

@@ -22,8 +22,8 @@ TEST(SettingsFile, OnlyAReadableRegularFileOfSensibleSizeIsRead) {
     bool read;
     bool logged;
   } cases[] = {
-      {"ok.json", true, false},    {"missing.json", false, false}, {"folder.json", false, true},
-      {"big.json", false, true},   {"zero.json", false, true},
+      {"ok.json", true, false},  {"missing.json", false, false}, {"folder.json", false, true},
+      {"big.json", false, true}, {"zero.json", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
