@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/backend/playfab_manager.h"
 #include "game/config/jump_skip_button_checker.h"
+#include "game/config/player_action.h"
 #include "game/menu/level_popup.h"
 #include "game/offerwall/offerwall_popup.h"
 #include "game/play/rate_open.h"
@@ -249,15 +250,19 @@ void MenuManager::OpenRatePopup() {
   if (ratePopup) ratePopup->OpenRatePopup();
 }
 
-void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2) {
+void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2,
+                                  bool credited) {
   Config::gameState = Config::GAME_STATE::WIN;
   if (rewardPopup) {
-    rewardPopup->OpenRewardPopup(listDatas, isShowCollectx2);
+    rewardPopup->OpenRewardPopup(listDatas, isShowCollectx2, credited);
     return;
   }
+  if (credited) return;
   // Without its popup the prize is still the player's.
   bv::log::error("Menu: no reward popup; ", listDatas.size(), " rewards credited directly");
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+  RunPlayerAction("rewards", [&] {
+    for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+  });
 }
 
 void MenuManager::OpenChestPopup(bool isFullStar) {
@@ -379,11 +384,9 @@ MenuManager* BuildMenuScene(bv::World& w) {
       spin->openShopCoin = [] {
         if (MenuManager::instance) MenuManager::instance->OpenShopCoin();
       };
+      // The spin stores its prize with its price; the popup only shows it.
       spin->openRewardPopup = [](const std::vector<ConfigItemShopData>& list, bool x2) {
-        if (MenuManager::instance)
-          MenuManager::instance->OpenRewardPopup(list, x2);
-        else
-          for (const ConfigItemShopData& d : list) Config::BuySucces_ItemShop(d);
+        if (MenuManager::instance) MenuManager::instance->OpenRewardPopup(list, x2, true);
       };
       spin->closeShopSucces = [] {
         if (MenuManager::instance) MenuManager::instance->CloseShopSucces();

@@ -11,6 +11,7 @@
 #include "game/analytics/tenjin_manager.h"
 #include "game/config/config.h"
 #include "game/config/jump_skip_button_checker.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -188,9 +189,18 @@ void WinPopup2::TouchClaimxReward() {
   const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
-        Config::SetCoin(Config::GetCoin() + coinValue * xReward, false);
+        // Coins, stars and chest stars land together or not at all.
+        int added = 0;
+        const bool saved = RunPlayerAction("multiplied win claim", [this, &added] {
+          Config::SetCoin(Config::GetCoin() + coinValue * xReward, false);
+          if (!starsRecorded_) added = RecordStars();
+        });
+        if (!saved) {
+          SetLock(false);  // the claim may be tried again
+          return;
+        }
+        if (!starsRecorded_) StarsStored(added);
         FinishClaim();
-        GetStars();
         SetText(ClaimedRewardText, "You have received the rewards!");
       },
       [this, ready] {
@@ -204,7 +214,10 @@ void WinPopup2::TouchClaimxReward() {
 
 void WinPopup2::TouchClaim() {
   SetLock(true);
-  Config::SetCoin(Config::GetCoin() + coinValue, false);
+  if (!RunPlayerAction("win claim", [this] { Config::SetCoin(Config::GetCoin() + coinValue, false); })) {
+    SetLock(false);
+    return;
+  }
   StopGauge();
   FinishClaim();
 }
@@ -221,10 +234,24 @@ void WinPopup2::FinishClaim() {
 void WinPopup2::GetStars() {
   if (claimStarsButton) claimStarsButton->Interactable(false);
   if (starsRecorded_) return;
-  starsRecorded_ = true;
-  addStar = countStar - Config::LevelStar(Config::currSelectLevel);
+  int added = 0;
+  if (!RunPlayerAction("win stars", [this, &added] { added = RecordStars(); })) {
+    if (claimStarsButton) claimStarsButton->Interactable(true);
+    return;
+  }
+  StarsStored(added);
+}
+
+int WinPopup2::RecordStars() {
+  const int added = countStar - Config::LevelStar(Config::currSelectLevel);
   Config::SetLevelStar(level, countStar);
-  Config::SetChestCountStar(Config::GetChestCountStar() + addStar);
+  Config::SetChestCountStar(Config::GetChestCountStar() + added);
+  return added;
+}
+
+void WinPopup2::StarsStored(int added) {
+  starsRecorded_ = true;
+  addStar = added;
   for (const ObjectLink& s : listStars) pp::SetShown(s, false);
   // A check mark in their place: recorded, not lost.
   for (const ObjectLink& s : starSlots) pp::SetShown(s, false);

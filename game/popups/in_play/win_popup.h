@@ -72,6 +72,9 @@ class WinPopup2 : public bv::Behaviour<WinPopup2> {
   void TouchClaimxReward();
   void TouchClaim();
   void GetStars();
+  // The stores of the stars claim, inside the caller's action; returns the chest's gain.
+  int RecordStars();
+  void StarsStored(int added);
   void TouchNextLevel();
   void TouchHome();
   // One step of the gauge: the multiplier follows its value.

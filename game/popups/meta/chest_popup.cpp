@@ -8,6 +8,7 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/popups/meta/meta_popup_parts.h"
@@ -166,8 +167,11 @@ void ChestPopup::TouchWatchAds() {
 
 void ChestPopup::Reward() {
   pp::SetShown(lockGroup, false);
+  if (!RunPlayerAction("chest", [this] {
+        for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+      }))
+    return;  // the chest stays open for another try
   PlaySound(&SoundManager::PlaySound_Cash);
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
   listDatas.clear();
   claimed_ = true;
   pp::SetShown(lockGroup, true);

@@ -2,17 +2,19 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
-#include "game/analytics/singular_manager.h"
-#include "game/analytics/tenjin_manager.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/text.h"
-#include "game/popups/meta/meta_popup_parts.h"
+#include "game/analytics/singular_manager.h"
+#include "game/analytics/tenjin_manager.h"
+#include "game/config/player_action.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -193,7 +195,7 @@ void SpinPopup::TouchSpinCoin() {
     if (openShopCoin) openShopCoin();
     return;
   }
-  Config::SetCoin(Config::currCoin - Config::SPIN_PRICE, false);
+  spinCost = SpinCost::Coins;
   WatchAds_Finished();
 }
 
@@ -206,7 +208,7 @@ void SpinPopup::TouchWatchAds() {
       [this] {
         request_.Drop();
         pp::SetShown(lockGroup, false);
-        Config::SetSpin_LastTime();
+        spinCost = SpinCost::FreeSpin;
         WatchAds_Finished();
       },
       [this, ready] {
@@ -222,6 +224,21 @@ void SpinPopup::WatchAds_Finished() {
   indexResult = spin_rules::SlotForPick(spin_rules::RandomPercentage(listPercents, world().random()),
                                         static_cast<int>(listPercents.size()));
   bv::log::debug("indexResult ", indexResult);
+  // The price (coins or the day's free spin) and the drawn prize are one stored step, taken
+  // as the wheel starts: a spin is never paid for without its prize.
+  const SpinCost cost = std::exchange(spinCost, SpinCost::None);
+  if (indexResult >= 0 && indexResult < static_cast<int>(listSpinDatas.size())) {
+    const ConfigItemShopData prize = listSpinDatas[indexResult];
+    const bool saved = RunPlayerAction("spin", [&] {
+      if (cost == SpinCost::Coins) Config::SetCoin(Config::currCoin - Config::SPIN_PRICE, false);
+      if (cost == SpinCost::FreeSpin) Config::SetSpin_LastTime();
+      Config::BuySucces_ItemShop(prize);
+    });
+    if (!saved) {
+      pp::SetShown(lockGroup, false);
+      return;
+    }
+  }
   pp::SetShown(lockGroup, true);
   isSpin = true;
   bv::trace::emit("spin", {{"slot", std::to_string(indexResult)}});
@@ -276,10 +293,7 @@ void SpinPopup::SpinFinished() {
   }
   const ConfigItemShopData& prize = listSpinDatas[indexResult];
   bv::log::debug("Spin prize: kind ", static_cast<int>(prize.shopItemType), " count ", prize.countItem);
-  if (openRewardPopup)
-    openRewardPopup({prize}, true);
-  else
-    Config::BuySucces_ItemShop(prize);
+  if (openRewardPopup) openRewardPopup({prize}, true);  // shows what the spin stored
 }
 
 void SpinPopup::TouchClose() {

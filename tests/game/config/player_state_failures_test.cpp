@@ -141,7 +141,9 @@ TEST(PlayerStateOpen, OpensAttachesAndRefusesASecondCopy) {
   ASSERT_TRUE(again.ok()) << again.error;
   EXPECT_EQ(Config::currCoin, 340);  // the mirror is loaded on open
   const nlohmann::json printed = nlohmann::json::parse(printPlayerState(again.state->store()));
-  EXPECT_EQ(printed, nlohmann::json({{"coin", 340}}));
+  EXPECT_EQ(printed["coin"], 340);
+  EXPECT_EQ(printed["UNDO"], 3) << "an absent key shows the default the game uses";
+  EXPECT_EQ(printed["stored"], nlohmann::json({{"backend_coinsAhead", 1}, {"coin", 340}}));
 }
 
 TEST(PlayerStateOpen, AnUnwritableFolderIsAnErrorLine) {
@@ -162,7 +164,7 @@ TEST(PlayerStateOpen, PrintStateCopesWithBytesThatAreNotUtf8) {
   r.store->setInt("coin", 5);
   const nlohmann::json printed = nlohmann::json::parse(printPlayerState(*r.store));
   EXPECT_EQ(printed["coin"], 5);
-  EXPECT_TRUE(printed["odd"].is_string());
+  EXPECT_TRUE(printed["stored"]["odd"].is_string());
 }
 
 TEST(PlayerStateDetached, ReadsDefaultsAndWritesAreDroppedWithALogLine) {

@@ -186,8 +186,10 @@ TEST_F(MetaTest, EverySpinLandsItsSlotUnderThePointerAndGrantsIt) {
     spin->listPercents[(target + sr::kSlots - 1) % sr::kSlots] = 1;
     Config::SetCoin(Config::SPIN_PRICE, false);
     SoundManager::instance->clearHistory();
+    const ConfigItemShopData drawn = spin->listSpinDatas[target];
     spin->TouchSpinCoin();
-    EXPECT_EQ(Config::currCoin, 0);
+    // The price and the drawn prize are stored together as the wheel starts.
+    EXPECT_EQ(Config::currCoin, drawn.shopItemType == SHOPITEM::COIN ? drawn.countItem : 0);
     EXPECT_TRUE(spin->isSpin);
     EXPECT_TRUE(Lock(spin->lockGroup));
     rig.Seconds(sr::kSpinSeconds - 0.1);
@@ -220,9 +222,7 @@ TEST_F(MetaTest, EverySpinLandsItsSlotUnderThePointerAndGrantsIt) {
     reward->TouchClose();  // a second tap while the panel hides credits nothing more
     rig.Seconds(0.8);
     EXPECT_FALSE(reward->IsOpen());
-    if (prize.shopItemType == SHOPITEM::COIN) {
-      EXPECT_EQ(Config::currCoin, coins + prize.countItem);
-    }
+    EXPECT_EQ(Config::currCoin, coins) << "collecting shows the prize; it was stored with the spin";
     EXPECT_TRUE(spin->IsOpen()) << "the wheel stays for further spins";
   }
 }
