@@ -96,7 +96,7 @@ void Menu_CoinGroup::TouchAddCoin() {
 // --- the menu -------------------------------------------------------------------------------
 
 void MenuManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
   if (starsHandler_) Config::OnChangeStars.remove(starsHandler_);
   if (levelReadHandler_ && PlayfabManager::Instance) PlayfabManager::Instance->OnLevelRead.remove(levelReadHandler_);
 }

@@ -79,7 +79,7 @@ void OfferwallPopup::Start() {
 }
 
 void OfferwallPopup::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  sceneInstance_.release();
   if (!bound_) return;
   if (popup) {
     popup->ShowBehavior.onCallback_Completed.remove(handlers_[0]);
