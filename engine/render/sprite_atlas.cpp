@@ -65,6 +65,16 @@ bool SpriteAtlas::loadPage(const std::filesystem::path& jsonFile) {
       s->scale = 1;
       s->pixelsPerUnit = ppu > 0 ? ppu : 100;
       if (r.contains("pivot")) s->pivot = {r["pivot"].at(0).get<float>(), r["pivot"].at(1).get<float>()};
+      if (r.contains("opaque")) {
+        // x, y, w, h of the fully opaque rectangle inside the region.
+        const auto& o = r["opaque"];
+        const float ox = o.at(0).get<float>(), oy = o.at(1).get<float>();
+        const float ow = o.at(2).get<float>(), oh = o.at(3).get<float>();
+        if (ow > 0 && oh > 0 && w > 0 && h > 0) {
+          s->hasOpaque = true;
+          s->opaque = {ox / w, oy / h, (w - ox - ow) / w, (h - oy - oh) / h};
+        }
+      }
       if (r.contains("border"))
         for (int i = 0; i < 4; ++i) s->border[i] = r["border"].at(static_cast<size_t>(i)).get<float>();
       sprites_[name] = std::move(s);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tools/artbake/opaque_rect.h"
 #include "tools/artbake/packer.h"
 #include "tools/artbake/png_io.h"
 
@@ -77,12 +78,13 @@ Status writePage(const AtlasPage& page, const Manifest& manifest, const std::str
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const BakedRegion& r = *sorted[i];
     const RegionSpec& s = *r.def;
-    const Json entry = {{"x", r.rect.x},
-                        {"y", r.rect.y},
-                        {"w", r.rect.w},
-                        {"h", r.rect.h},
-                        {"pivot", {number(s.pivot[0]), number(s.pivot[1])}},
-                        {"border", {s.border[0], s.border[1], s.border[2], s.border[3]}}};
+    Json entry = {{"x", r.rect.x},
+                  {"y", r.rect.y},
+                  {"w", r.rect.w},
+                  {"h", r.rect.h},
+                  {"pivot", {number(s.pivot[0]), number(s.pivot[1])}},
+                  {"border", {s.border[0], s.border[1], s.border[2], s.border[3]}}};
+    if (const std::optional<Rect> o = opaqueRect(r.image)) entry["opaque"] = {o->x, o->y, o->w, o->h};
     text << (i ? ",\n    " : "\n    ") << Json(s.name).dump() << ": " << entry.dump();
   }
   text << "\n  }\n}\n";

@@ -53,6 +53,7 @@ bool loadPage(const std::string& folder, const std::string& name, AtlasPage& pag
     region.h = r.value("h", 0);
     region.pivot = r.value("pivot", std::array<double, 2>{-1, -1});
     region.border = r.value("border", std::array<int, 4>{-1, -1, -1, -1});
+    region.opaque = r.value("opaque", std::array<int, 4>{0, 0, 0, 0});
     page.regions.push_back(region);
   }
   return true;
