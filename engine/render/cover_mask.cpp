@@ -69,4 +69,53 @@ PixelRect CoverMask::uncoveredBounds(PixelRect r) const {
   return out.empty() ? PixelRect{} : out;
 }
 
+int CoverMask::next(const uint64_t* bits, int x, int end, bool set) const {
+  while (x < end) {
+    const int w = x / 64;
+    uint64_t word = set ? bits[w] : ~bits[w];
+    word &= ~0ull << (x % 64);
+    if (word) return std::min(end, w * 64 + std::countr_zero(word));
+    x = (w + 1) * 64;
+  }
+  return end;
+}
+
+int CoverMask::uncoveredRects(PixelRect r, PixelRect* out, int max) const {
+  r = clamp(r);
+  if (r.empty()) return 0;
+  constexpr int kMaxSpans = 8;
+  int open[kMaxSpans][2];
+  int openCount = 0, openFrom = r.y0, n = 0;
+  auto close = [&](int y) {
+    for (int i = 0; i < openCount; ++i) {
+      if (n == max) return false;
+      out[n++] = {open[i][0], openFrom, open[i][1], y};
+    }
+    return true;
+  };
+  for (int y = r.y0; y < r.y1; ++y) {
+    int spans[kMaxSpans][2];
+    int count = 0;
+    for (int x = next(row(y), r.x0, r.x1, false); x < r.x1;) {
+      const int e = next(row(y), x, r.x1, true);
+      if (count == kMaxSpans) return -1;
+      spans[count][0] = x;
+      spans[count][1] = e;
+      ++count;
+      x = next(row(y), e, r.x1, false);
+    }
+    bool same = count == openCount;
+    for (int i = 0; same && i < count; ++i) same = spans[i][0] == open[i][0] && spans[i][1] == open[i][1];
+    if (same) continue;
+    if (!close(y)) return -1;
+    for (int i = 0; i < count; ++i) {
+      open[i][0] = spans[i][0];
+      open[i][1] = spans[i][1];
+    }
+    openCount = count;
+    openFrom = y;
+  }
+  return close(r.y1) ? n : -1;
+}
+
 }  // namespace bv

@@ -3,6 +3,7 @@
 // rows of 64-bit words: filling a rectangle and asking whether one is wholly covered cost
 // a few word operations per row, cheap next to drawing even one hidden tile.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +23,15 @@ class CoverMask {
   bool covered(PixelRect r) const;
   // The smallest rectangle holding every pixel of r not yet covered (empty when none).
   PixelRect uncoveredBounds(PixelRect r) const;
+  // The pixels of r not yet covered as at most `max` rectangles (bands of rows with the same
+  // open spans); returns their number, or -1 when it would take more.
+  int uncoveredRects(PixelRect r, PixelRect* out, int max) const;
 
  private:
   PixelRect clamp(PixelRect r) const;
+  const uint64_t* row(int y) const { return &bits_[static_cast<size_t>(y) * static_cast<size_t>(words_)]; }
+  // The first pixel from x (below end) whose bit is `set`, or end.
+  int next(const uint64_t* row, int x, int end, bool set) const;
   int width_ = 0, height_ = 0, words_ = 0;
   std::vector<uint64_t> bits_;
 };

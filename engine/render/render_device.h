@@ -22,12 +22,12 @@ struct ClipRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The opaque part of an item: its screen bounding box inset by these fractions of its
-// width (left, right) and height (top, bottom). All zero: the whole item is opaque and
-// draws without blending. Only for unrotated quads drawn at full alpha.
-struct OpaqueInsets {
+// A rectangle inside another, as fractions of the outer one's width (left, right) and
+// height (top, bottom) cut off each side. Drawing uses it for the opaque part and the
+// non-transparent part of a picture.
+struct Insets {
   float left = 0, top = 0, right = 0, bottom = 0;
-  bool solid() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
+  bool zero() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
 };
 
 struct Image {
@@ -48,6 +48,10 @@ class RenderDevice {
   virtual Vec2 outputSize() const = 0;
   virtual void clear(Color color) = 0;
   virtual void setClip(const ClipRect* clip) = 0;  // nullptr: no clipping
+  // Whether a quad cut into pieces (texture coordinates interpolated at the cuts) draws
+  // exactly the pixels of the whole quad. GPU-style rasterisers do; SDL's software one
+  // blits axis-aligned quads from whole texels, so cut pieces would sample differently.
+  virtual bool drawsCutQuadsExactly() const { return true; }
   // Off: triangles drawn next replace what is under them (opaque pictures, cheaper).
   virtual void setBlending(bool on) { (void)on; }
   virtual void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,

@@ -12,7 +12,7 @@ Vec2 GraphicDraw::toScreen(Vec2 local) const {
 }
 
 void GraphicDraw::addLocalMesh(TextureId tex, std::vector<Vertex>& vertices, const std::vector<int>& indices,
-                               const OpaqueInsets* opaque) {
+                               const Insets* opaque) {
   // Unrotated meshes land on whole pixels: neighbouring 9-slice quads then meet exactly
   // (rasterisers leave a crack where two quads share a fractional edge), and edges stay
   // crisp at scales like 900 / 1920. Rotated ones keep their exact corners.

@@ -25,7 +25,7 @@ struct GraphicDraw {
   // Maps vertices given in local space to the screen in place, then adds them.
   // `opaque`: the part of the mesh's bounding box that hides what lies under it.
   void addLocalMesh(TextureId tex, std::vector<Vertex>& vertices, const std::vector<int>& indices,
-                    const OpaqueInsets* opaque = nullptr);
+                    const Insets* opaque = nullptr);
 };
 
 class Graphic : public Component {

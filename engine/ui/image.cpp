@@ -67,8 +67,8 @@ void Image::emit(GraphicDraw& draw) {
   // opaque part; a plain rectangle is opaque all over.
   const bool whole = type_ == ImageType::Simple || (type_ == ImageType::Sliced && s && !s->sliced());
   const bool upright = draw.toCanvas.b == 0 && draw.toCanvas.c == 0 && draw.toCanvas.a > 0 && draw.toCanvas.d > 0;
-  const OpaqueInsets solid{};
-  const OpaqueInsets* opaque = nullptr;
+  const Insets solid{};
+  const Insets* opaque = nullptr;
   if (whole && upright && c.a >= 1) opaque = !s ? &solid : s->hasOpaque ? &s->opaque : nullptr;
   draw.addLocalMesh(s ? s->texture : 0, scratch_.vertices, scratch_.indices, opaque);
 }

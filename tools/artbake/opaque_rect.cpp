@@ -1,5 +1,6 @@
 #include "tools/artbake/opaque_rect.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bv::artbake {
@@ -40,6 +41,26 @@ std::optional<Rect> opaqueRect(const Image& image, int margin) {
   if (best.empty() || static_cast<long long>(best.w) * best.h * 4 < static_cast<long long>(w) * h)
     return std::nullopt;
   return best;
+}
+
+std::optional<Rect> contentRect(const Image& image, int margin) {
+  const int w = image.width(), h = image.height();
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (image.at(x, y).a != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return Rect{0, 0, 0, 0};  // nothing to draw at all
+  x0 = std::max(x0 - margin, 0);
+  y0 = std::max(y0 - margin, 0);
+  x1 = std::min(x1 + margin, w - 1);
+  y1 = std::min(y1 + margin, h - 1);
+  if (x0 == 0 && y0 == 0 && x1 == w - 1 && y1 == h - 1) return std::nullopt;
+  return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 }  // namespace bv::artbake

@@ -28,6 +28,7 @@ class SdlRenderDevice : public RenderDevice {
   void clear(Color color) override;
   void setClip(const ClipRect* clip) override;
   void setBlending(bool on) override;
+  bool drawsCutQuadsExactly() const override { return !software_; }
   void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
   bool readPixels(Image& out) override;
   void present() override;
@@ -40,6 +41,7 @@ class SdlRenderDevice : public RenderDevice {
   std::unordered_map<TextureId, SDL_Texture*> textures_;
   TextureId next_ = 1;
   bool blend_ = true;
+  bool software_ = false;
   std::vector<float> xy_, uv_;
   std::vector<int> colors_;
 };

@@ -57,7 +57,7 @@ TEST(DrawList, SortsByPassLayerOrderDepthThenSubmissionAndBatchesByTexture) {
   EXPECT_EQ(l.batchCount(), 3u);
 }
 
-void rect(DrawList& l, int order, float x0, float y0, float x1, float y1, const OpaqueInsets* opaque,
+void rect(DrawList& l, int order, float x0, float y0, float x1, float y1, const Insets* opaque,
           TextureId t = 1) {
   const Vec2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   l.addQuad({DrawPass::World, {0, order}, 0}, t, c, 0, 0, 1, 1, Color::white(), opaque);
@@ -65,8 +65,8 @@ void rect(DrawList& l, int order, float x0, float y0, float x1, float y1, const 
 
 // What is drawn under opaque rectangles: only what shows somewhere.
 TEST(DrawList, LeavesOutWhatOpaqueItemsAboveHideWholly) {
-  const OpaqueInsets solid{};
-  const OpaqueInsets rounded{0.1f, 0.1f, 0.1f, 0.1f};  // a face minus its corners
+  const Insets solid{};
+  const Insets rounded{0.1f, 0.1f, 0.1f, 0.1f};  // a face minus its corners
   struct Case {
     const char* what;
     float x0, y0, x1, y1;  // the lower item, drawn first
@@ -115,9 +115,47 @@ TEST(DrawList, LeavesOutWhatOpaqueItemsAboveHideWholly) {
   EXPECT_EQ(off.drawnPixels(), 60.0 * 60 + 100 * 100);
 }
 
+// A quad half under an opaque one is cut to its open part, texture coordinates carried
+// along; a declared transparent margin is cut off too.
+TEST(DrawList, CutsPartlyCoveredQuadsToWhatShows) {
+  struct Capture : RecordingDevice {
+    std::vector<Vertex> last;
+    void drawTriangles(TextureId t, const std::vector<Vertex>& v, const std::vector<int>& i) override {
+      RecordingDevice::drawTriangles(t, v, i);
+      if (t == 7) last = v;
+    }
+  };
+  const Insets solid{};
+  DrawList l;
+  const Vec2 c[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const Insets margin{0, 0.1f, 0, 0};  // the top tenth draws nothing
+  l.addQuad({DrawPass::World, {0, 0}, 0}, 7, c, 0, 0, 1, 1, Color::white(), nullptr, &margin);
+  rect(l, 1, 50, 0, 100, 100, &solid);  // covers the right half
+  l.sort();
+  Capture d;
+  l.submit(d);
+  ASSERT_EQ(d.last.size(), 4u);
+  EXPECT_EQ(d.last[0].x, 0);
+  EXPECT_EQ(d.last[0].y, 10);
+  EXPECT_FLOAT_EQ(d.last[0].v, 0.1f);
+  EXPECT_EQ(d.last[2].x, 50);
+  EXPECT_FLOAT_EQ(d.last[2].u, 0.5f);
+  EXPECT_FLOAT_EQ(d.last[2].v, 1);
+  EXPECT_DOUBLE_EQ(l.drawnPixels(), 50.0 * 90 + 50 * 100);
+  DrawList whole;
+  whole.setCutting(false);
+  whole.addQuad({DrawPass::World, {0, 0}, 0}, 7, c, 0, 0, 1, 1, Color::white(), nullptr, &margin);
+  rect(whole, 1, 50, 0, 100, 100, &solid);
+  whole.sort();
+  Capture w;
+  whole.submit(w);
+  EXPECT_EQ(w.last.size(), 4u);
+  EXPECT_EQ(w.last[2].x, 100) << "drawn whole without cutting";
+}
+
 TEST(DrawList, SolidItemsDrawWithoutBlendingInTheirOwnBatches) {
-  const OpaqueInsets solid{};
-  const OpaqueInsets rounded{0.1f, 0.1f, 0.1f, 0.1f};
+  const Insets solid{};
+  const Insets rounded{0.1f, 0.1f, 0.1f, 0.1f};
   DrawList l;
   rect(l, 0, 0, 0, 100, 100, &solid);
   rect(l, 1, 10, 10, 20, 20, &rounded);

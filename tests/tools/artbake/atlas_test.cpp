@@ -127,6 +127,25 @@ TEST_F(BakedAtlasTest, OpaqueRectanglesHoldOnlyOpaqueTexels) {
     }
 }
 
+// Nothing is drawn outside a region's content rectangle: every texel there is transparent.
+TEST_F(BakedAtlasTest, ContentRectanglesHoldEveryVisibleTexel) {
+  for (const AtlasPage& page : atlas().pages)
+    for (const AtlasRegion& r : page.regions) {
+      const auto [cx, cy, cw, ch] = r.content;
+      if (cw < 0) continue;  // the whole region
+      int visibleOutside = 0;
+      for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+          const bool inside = x >= cx && x < cx + cw && y >= cy && y < cy + ch;
+          visibleOutside += !inside && page.at(r.x + x, r.y + y).a != 0;
+        }
+      EXPECT_EQ(visibleOutside, 0) << r.name;
+    }
+  const AtlasRegion* face = atlas().find("Tile/face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_LT(face->content[2] * face->content[3], face->w * face->h) << "the face's margins are left out";
+}
+
 TEST_F(BakedAtlasTest, TransparentTexelsNextToLightOnesAreNotBlack) {
   for (const AtlasPage& page : atlas().pages) {
     for (const AtlasRegion& r : page.regions) {
