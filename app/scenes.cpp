@@ -6,12 +6,12 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
 #include "game/menu/menu_scenes.h"
-#include "game/play/board_scene.h"
-#include "game/play/play_scene.h"
+#include "game/play/scene/board_scene.h"
+#include "game/play/scene/play_scene.h"
 #include "game/prototype/prototype_scene.h"
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "engine/ui/layout_loader.h"
 

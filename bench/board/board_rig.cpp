@@ -8,7 +8,7 @@
 #include <numeric>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
 #include "game/board/board_prefabs.h"

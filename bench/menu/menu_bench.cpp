@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/anim/preset_loader.h"
 #include "engine/ui/layout_loader.h"

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "engine/audio/audio_setup.h"
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/render_system.h"
@@ -37,7 +37,7 @@
 #include "game/config/config.h"
 #include "game/config/player_state.h"
 #include "game/play/auto_player.h"
-#include "game/play/play_scene.h"
+#include "game/play/scene/play_scene.h"
 #include "tools/artbake/atlas_paths.h"
 #include "tools/sfxsynth/sound_paths.h"
 

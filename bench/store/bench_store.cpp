@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/pref_store.h"
 
 namespace {

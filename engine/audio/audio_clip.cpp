@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_loader.h"
 #include "engine/audio/sdl_mixer_backend.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 namespace {

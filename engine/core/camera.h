@@ -2,7 +2,7 @@
 // Orthographic camera: a world-space centre and the half height of the view in world
 // units, over a viewport in screen pixels (origin top-left, y down).
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/time/routine_scheduler.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/component.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 
 namespace bv {

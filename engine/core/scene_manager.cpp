@@ -1,6 +1,6 @@
 #include "engine/core/scene_manager.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 
 namespace bv {

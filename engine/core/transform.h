@@ -2,7 +2,7 @@
 // Position, rotation and scale of one object relative to its parent. The world matrix
 // is cached and recomputed lazily; a local change marks the whole subtree stale.
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv {
 

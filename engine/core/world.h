@@ -25,7 +25,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/random.h"
+#include "engine/base/random.h"
 #include "engine/core/camera.h"
 #include "engine/core/sorting_layers.h"
 #include "engine/core/resources.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/camera.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv {
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv::net {
 namespace {

@@ -6,7 +6,7 @@
 // their positions. Containment of a point is inclusive: a tap on the border hits.
 // Non-finite input never reports an overlap (every comparison is written to fail on NaN).
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/world_shape.h"
 
 namespace bv {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/narrow_phase.h"
 
 namespace bv {

@@ -55,7 +55,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/tag_table.h"
 #include "engine/physics/uniform_grid.h"

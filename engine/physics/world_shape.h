@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/physics_types.h"
 
 namespace bv {

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 // The narrow interface between the game loop and the machine: a windowed back end
 // (SDL) and a headless one (no window, fixed clock, scripted input) implement it.
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv {
 

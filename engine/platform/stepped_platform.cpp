@@ -1,6 +1,6 @@
 #include "engine/platform/stepped_platform.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 

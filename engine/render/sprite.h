@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/render/render_device.h"
 
 namespace bv {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/move_aside.h"
 #include "engine/store/schema.h"
 

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/sqlite_handle.h"
 
 namespace bv::schema {

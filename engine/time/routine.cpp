@@ -1,6 +1,6 @@
 #include "engine/time/routine.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 

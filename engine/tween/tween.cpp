@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/tween/sequence_node.h"
 #include "engine/tween/tween_manager.h"
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_types.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/tween/sequence_node.h"
 #include "engine/tween/value_nodes.h"
 

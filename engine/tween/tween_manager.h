@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_types.h"

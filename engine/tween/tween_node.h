@@ -24,7 +24,7 @@
 #include <memory>
 #include <variant>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_types.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 
 namespace bv::ui::layout {
 

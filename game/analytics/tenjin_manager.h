@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/analytics/attribution_events.h"
 #include "game/analytics/attribution_sink.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 

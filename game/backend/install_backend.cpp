@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "game/backend/bundled_title.h"
 #include "game/backend/local_backend.h"
@@ -58,6 +58,8 @@ PlayfabManager& InstallBackend(bv::World& world, const BackendOptions& options) 
       RestBackendOptions rest;
       rest.titleId = settings.titleId;
       rest.baseUrl = settings.baseUrl;
+      rest.userAgent = DefaultUserAgent(options.gameVersion);
+      rest.defaultCountry = settings.country;
       bv::World* w = &world;
       backend = std::make_unique<RestBackend>(std::make_unique<bv::net::CurlTransport>(), rest,
                                               [w] { return w->clock().unscaledTime(); });

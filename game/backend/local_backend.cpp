@@ -6,7 +6,7 @@
 #include <climits>
 #include <random>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale {
 namespace {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/board/board_player.h"
 #include "game/board/item_tile_slot.h"
-#include "game/play/game_play_manager.h"
-#include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
 
@@ -74,7 +73,7 @@ void GameLevelManager::ReadDataTileMap() {
         if (map->hasTile(x, y)) listItemTileDatas.emplace_back(f, ++counter, Vector2Int{x, y});
   }
 
-  if (GamePlayManager::instance && GamePlayManager::instance->isPlayTest) {
+  if (BoardPlayer::instance && BoardPlayer::instance->IsPlayTest()) {
     int tallest = 0;
     for (const bv::GridMap* map : listTileMaps) {
       if (!map) continue;
@@ -129,7 +128,7 @@ void GameLevelManager::GenerateItemData() {
     pool.erase(pool.begin() + k);
   }
 
-  const int level = GamePlayManager::instance ? GamePlayManager::instance->level : Config::levelInPlay;
+  const int level = BoardPlayer::instance ? BoardPlayer::instance->PlayedLevel() : Config::levelInPlay;
   if (level == 1 && !listItemDataOnMaps.empty()) {
     int floor = 1;
     if (FloorCount() < 2) {
@@ -187,7 +186,7 @@ bv::Routine GameLevelManager::PlaySound_MoveBoardStart(int floor) {
 
 bv::Routine GameLevelManager::SetStartLevelGaME(double delay) {
   co_await bv::WaitSeconds{delay};
-  if (GamePlayManager::instance) GamePlayManager::instance->SetStartPlayingGame();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetStartPlayingGame();
 }
 
 void GameLevelManager::ShowSlotBG() {
@@ -235,7 +234,7 @@ void GameLevelManager::AddItemSlot(ItemTile* tile) {
     // A suggestion that found the bar filled by taps meanwhile: the tile stays on the board.
     tile->SetItemTile_Undo_Now();
   }
-  if (Config::CheckTutorial_2() && GamePlayManager::instance) GamePlayManager::instance->ShowTut2();
+  if (Config::CheckTutorial_2() && BoardPlayer::instance) BoardPlayer::instance->ShowTut2();
 }
 
 void GameLevelManager::SetListItemSlot_ResetPosition_Now() { startCoroutine(ResetPositionAfter(0.01)); }
@@ -296,8 +295,7 @@ void GameLevelManager::SetMoveItemSlot_Finished(ItemTile* tile) {
   SetListItemSlot_ResetPosition();
   startCoroutine(CheckGameWin());
   PlaySound(&SoundManager::PlaySound_FreeBlock);
-  if (GamePlayManager::instance && GamePlayManager::instance->starGroup)
-    GamePlayManager::instance->starGroup->AddScore();
+  if (BoardPlayer::instance) BoardPlayer::instance->AddMatchScore();
 }
 
 bool GameLevelManager::CheckGameFinished() const {
@@ -327,7 +325,7 @@ void GameLevelManager::SetGameWin() {
     Config::interstitialAd_countWin = 0;
     if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   }
-  if (GamePlayManager::instance) GamePlayManager::instance->SetGameWin();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetGameWin();
 }
 
 bv::Routine GameLevelManager::CheckGameLose() {
@@ -337,7 +335,7 @@ bv::Routine GameLevelManager::CheckGameLose() {
 }
 
 void GameLevelManager::SetGameOver() {
-  if (GamePlayManager::instance) GamePlayManager::instance->SetGameLose();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetGameLose();
 }
 
 std::vector<ItemTile*> GameLevelManager::TilesOnBoard() const {
@@ -373,7 +371,7 @@ void GameLevelManager::SetNextTut1(ItemTile* tile) {
     world().destroy(*handGuild);
     handGuild = nullptr;
   }
-  if (GamePlayManager::instance) GamePlayManager::instance->HideTut1();
+  if (BoardPlayer::instance) BoardPlayer::instance->HideTut1();
   SetSlotBarLayer("Default");
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
+#include "game/board/board_player.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_slot.h"
-#include "game/play/game_play_manager.h"
 
 namespace brightvale {
 
@@ -148,7 +148,7 @@ bool GameLevelManager::CheckSuggestAvaiable() { return !FindSuggestion().empty()
 void GameLevelManager::SetSuggest() {
   std::vector<ItemTile*> found = FindSuggestion();
   if (found.empty()) return;
-  if (GamePlayManager::instance) GamePlayManager::instance->SetSuggestSuccess();
+  if (BoardPlayer::instance) BoardPlayer::instance->SetSuggestSuccess();
   startCoroutine(SuggestRoutine(std::move(found)));
 }
 

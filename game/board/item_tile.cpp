@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/trace.h"
+#include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
+#include "game/board/board_player.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_check_collision.h"
-#include "game/play/game_play_manager.h"
 #include "game/sound/sound_manager.h"
 
 namespace brightvale {
@@ -214,7 +214,7 @@ void ItemTile::SetTouchItemTile() {
     bv::log::info("Chua the chuyen xuong slot");
     return;
   }
-  if (GamePlayManager::instance) GamePlayManager::instance->HideTut_HandGuide();
+  if (BoardPlayer::instance) BoardPlayer::instance->HideTut_HandGuide();
   bv::trace::emit("tile_tapped", {{"tile", indexOnMap},
                                   {"floor", floorIndex},
                                   {"kind", itemData ? static_cast<int>(itemData->itemType) : 0}});

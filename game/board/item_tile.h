@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/area2d.h"
 #include "engine/render/sprite_renderer.h"

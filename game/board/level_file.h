@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/grid_map.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "game/board/item_tile.h"
 #include "game/config/config.h"
 

@@ -1,7 +1,7 @@
 #include "game/board/level_template.h"
 
 #include "engine/core/grid_map.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/board_prefabs.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_loader.h"
@@ -13,8 +13,8 @@
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
-#include "game/popups/blocker_popup.h"
-#include "game/popups/shop_wiring.h"
+#include "game/popups/achievements/blocker_popup.h"
+#include "game/popups/shop/shop_wiring.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"

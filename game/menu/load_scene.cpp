@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
-#include "game/popups/shop_wiring.h"
+#include "game/popups/shop/shop_wiring.h"
 #include "game/sound/music_manager.h"
 #include "game/ui/screen_fitting.h"
 

@@ -1,6 +1,6 @@
 #include "game/offerwall/offerwall_popup.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_loader.h"
@@ -12,9 +12,9 @@
 #include "game/offerwall/offerwall_settings.h"
 #include "game/offerwall/web_view_offer_wall.h"
 #include "game/offerwall/youmi_sdk.h"
-#include "game/play/game_play_manager.h"
-#include "game/popups/notification_popup.h"
-#include "game/popups/shop_wiring.h"
+#include "game/play/play_flows.h"
+#include "game/popups/common/notification_popup.h"
+#include "game/popups/shop/shop_wiring.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -91,7 +91,7 @@ void OfferwallPopup::OpenPopup() {
   if (Config::gameState == GAME_STATE::PLAYING) {
     bv::log::info("In Gameplay");
     Config::gameState = GAME_STATE::PAUSE;
-    if (GamePlayManager::instance) GamePlayManager::instance->HideTut_HandGuide();
+    if (PlayControls::instance) PlayControls::instance->HideTut_HandGuide();
   }
   Show(lockGroup.get(), true);
   object().setActive(true);
@@ -109,7 +109,7 @@ void OfferwallPopup::ShowViews() {
 void OfferwallPopup::TouchClose() {
   if (Config::gameState == GAME_STATE::PAUSE) {
     world().clock().setTimeScale(1);
-    if (GamePlayManager::instance) GamePlayManager::instance->SetUnPause();
+    if (PlayControls::instance) PlayControls::instance->SetUnPause();
   }
   Show(lockGroup.get(), true);
   if (popup && popup->object().activeInHierarchy())

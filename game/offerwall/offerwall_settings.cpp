@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/offerwall/offerwall_address.h"
 
 namespace brightvale {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/image.h"
 #include "game/backend/playfab_manager.h"
 #include "game/offerwall/offerwall_address.h"

@@ -1,6 +1,6 @@
 #include "game/offerwall/youmi_sdk.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/backend/install_backend.h"
 

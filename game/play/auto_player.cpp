@@ -1,6 +1,6 @@
 #include "game/play/auto_player.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"

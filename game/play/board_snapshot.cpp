@@ -4,7 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_slot.h"
 

@@ -28,6 +28,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_ref.h"
+#include "game/board/board_player.h"
 #include "game/config/config.h"
 #include "game/play/play_flows.h"
 #include "game/ui/object_link.h"
@@ -45,7 +46,7 @@ class GameLevelManager;
 class PlayBoardFit;
 class StarGroup;
 
-class GamePlayManager : public bv::Behaviour<GamePlayManager> {
+class GamePlayManager : public bv::Behaviour<GamePlayManager>, public BoardPlayer, public PlayControls {
  public:
   static inline GamePlayManager* instance = nullptr;
 
@@ -89,38 +90,45 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   int suggestsUsed = 0;
 
   // --- operations
-  void SetStartPlayingGame();
+  // What the popups reach (PlayControls).
+  bv::World& PlayWorld() override { return world(); }
+  std::weak_ptr<const void> PlayLifeToken() const override { return lifeToken(); }
+  // What the board reports (BoardPlayer).
+  int PlayedLevel() const override { return level; }
+  bool IsPlayTest() const override { return isPlayTest; }
+  void AddMatchScore() override;
+  void SetStartPlayingGame() override;
   void TouchPause();
-  void SetUnPause();
+  void SetUnPause() override;
   void TouchUndo();
   void TouchSuggest();
   void TouchShuffle();
-  void SetSuggestSuccess();
+  void SetSuggestSuccess() override;
   void OpenBuyItemPopup(Config::ITEMHELP_TYPE type);
-  void SetFreeItem_Success() { SetUpdate_CountItem(); }
-  void SetUpdate_CountItem();
-  void OpenShopPopup();
+  void SetFreeItem_Success() override { SetUpdate_CountItem(); }
+  void SetUpdate_CountItem() override;
+  void OpenShopPopup() override;
   void SetAddScore();
-  void SetGameWin();
-  void SetGameLose();
+  void SetGameWin() override;
+  void SetGameLose() override;
   void SetFinishedGame();
-  void SetRevive_Success();
+  void SetRevive_Success() override;
   // A fresh play scene on the level being played (also one chosen from the level list).
-  void SetReplayGame();
+  void SetReplayGame() override;
   // Skips the stored frontier level: the backend is asked for currLevel + 1, and only once
   // it accepts is the skip item spent (when one pays), the auto-continue flag set and
   // "Menu" loaded. A refusal changes nothing and runs onRefused.
-  void SetSkipLevel(bool spendItem, std::function<void()> onRefused);
+  void SetSkipLevel(bool spendItem, std::function<void()> onRefused) override;
   // The skip control: the skip popup.
   void TouchSkip();
-  void SetRewardPpopup_Finished();
-  void OpenSkipLevelPopup();
-  void OpenRatePopup();
+  void SetRewardPpopup_Finished() override;
+  void OpenSkipLevelPopup() override;
+  void OpenRatePopup() override;
 
   // --- tutorials, hand guide and idle hint (game_play_manager_tutorials.cpp)
   void ShowTut1();
-  void HideTut1();
-  void ShowTut2();
+  void HideTut1() override;
+  void ShowTut2() override;
   void HideTut2();
   void ShowTut3();
   void HideTut3();
@@ -129,9 +137,12 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   void ShowTut2_HandGuild();
   void ShowTut3_HandGuild();
   void ShowTut4_HandGuild();
-  void HideTut_HandGuide();
+  void HideTut_HandGuide() override;
   void ResetTimeAutoSuggest();
   void ShowAutoSuggest_Shuffle();
+  // A lesson is on screen: a tutorial of levels 1 to 4, or the hand of the run's first idle
+  // hint. Interstitials asked for then are skipped, so the ad never hides what is taught.
+  bool TutorialStepOnScreen() const;
 
   // The board of this scene (the level layout's controller), if one is built.
   GameLevelManager* Board() const;
@@ -155,7 +166,8 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   void UpdateCount(Config::ITEMHELP_TYPE type, bv::ui::Text* count, bv::ui::Text* add, BBUIButton* button,
                    int unlockLevel);
   void SetControlsInteractable(bool on);
-  void RequestInterstitial(const char* moment);
+  // `duringLesson`: TutorialStepOnScreen() when the player acted (a use may end the lesson).
+  void RequestInterstitial(const char* moment, bool duringLesson);
   PlayFlows& Flows();
   const bv::Object* StarMeter() const;
 
@@ -166,6 +178,7 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager> {
   // Idle time counts from the frame after play (re)starts or the timer resets, so the hint
   // comes exactly AUTO_TIME_TO_SUGGEST_SHUFFLE seconds of play after the last tap.
   bool idleCounting_ = false;
+  bool lessonHand_ = false;  // the hand on screen is the first idle hint's
 };
 
 // The animated view an element shows and hides with: its own or its nearest ancestor's.

@@ -12,7 +12,7 @@
 // when a suggestion exists and suggest items remain, or when no shuffle items remain, and
 // at shuffle otherwise. The hint then stays until the next reset.
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
@@ -60,6 +60,16 @@ void GamePlayManager::ShowAutoSuggest_Shuffle() {
     ShowTut3_HandGuild();
   else
     ShowTut4_HandGuild();
+  if (handGuild && !Config::isIdleHintTaught) {
+    Config::isIdleHintTaught = true;
+    lessonHand_ = true;
+  }
+}
+
+bool GamePlayManager::TutorialStepOnScreen() const {
+  if (Config::isShowTut2 || Config::isShowTut3 || Config::isShowTut4) return true;
+  if (tut1Obj && tut1Obj->activeInHierarchy()) return true;
+  return lessonHand_ && handGuild;
 }
 
 void GamePlayManager::ResetTimeAutoSuggest() {
@@ -99,6 +109,7 @@ void GamePlayManager::ShowHandAt(BBUIButton* button) {
 }
 
 void GamePlayManager::DestroyHand() {
+  lessonHand_ = false;
   if (!handGuild) return;
   world().destroy(*handGuild.get());
   handGuild.set(nullptr);

@@ -1,16 +1,15 @@
 #include "game/play/play_flows.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/backend/playfab_manager.h"
-#include "game/play/game_play_manager.h"
-#include "game/popups/rate_open.h"
-#include "game/popups/shop_open.h"
+#include "game/play/rate_open.h"
+#include "game/play/shop_open.h"
 #include "game/services/ad_manager.h"
 
 namespace brightvale {
 
-void PlayFlows::OpenSkipPopup(GamePlayManager& play) { play.OpenSkipLevelPopup(); }
+void PlayFlows::OpenSkipPopup(PlayControls& play) { play.OpenSkipLevelPopup(); }
 
 void LoadMenuScene(bv::World& world) {
   if (world.scenes().has("Menu")) {
@@ -38,23 +37,23 @@ void StandInPlayFlows::HideBanner() {
   if (AdManager::Instance) AdManager::Instance->HideBanner();
 }
 
-void StandInPlayFlows::OpenPausePopup(GamePlayManager& play, int level) {
+void StandInPlayFlows::OpenPausePopup(PlayControls& play, int level) {
   bv::log::info("Pause popup for level ", level, ": none in this scene, play goes on");
   play.SetUnPause();
 }
 
-void StandInPlayFlows::OpenBuyItemPopup(GamePlayManager& play, Config::ITEMHELP_TYPE type) {
+void StandInPlayFlows::OpenBuyItemPopup(PlayControls& play, Config::ITEMHELP_TYPE type) {
   bv::log::info("Purchase popup for ", Config::Name(type), ": none in this scene, play goes on");
   play.SetUnPause();
 }
 
-void StandInPlayFlows::OpenShopPopup(GamePlayManager& play) {
-  if (ShopOpener::open) ShopOpener::open(play.world());
+void StandInPlayFlows::OpenShopPopup(PlayControls& play) {
+  if (ShopOpener::open) ShopOpener::open(play.PlayWorld());
 }
 
 void StandInPlayFlows::OpenRatePopup() {
-  if (RateOpener::open && GamePlayManager::instance)
-    RateOpener::open(GamePlayManager::instance->world());
+  if (RateOpener::open && PlayControls::instance)
+    RateOpener::open(PlayControls::instance->PlayWorld());
   else
     bv::log::info("Rating popup: none in this scene");
 }
@@ -75,11 +74,11 @@ void StandInPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::funct
   if (onNotRewarded) onNotRewarded();
 }
 
-void StandInPlayFlows::ShowWinPopup(GamePlayManager&, int level, int stars) {
+void StandInPlayFlows::ShowWinPopup(PlayControls&, int level, int stars) {
   bv::log::info("Win popup for level ", level, " (", stars, " stars): none in this scene");
 }
 
-void StandInPlayFlows::ShowLosePopup(GamePlayManager&, int level, bool isRevive) {
+void StandInPlayFlows::ShowLosePopup(PlayControls&, int level, bool isRevive) {
   bv::log::info("Lose popup for level ", level, isRevive ? " (revived before)" : "", ": none in this scene");
 }
 

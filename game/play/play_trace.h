@@ -1,15 +1,17 @@
 #pragma once
-// The game's side of the event trace (engine/core/trace.h): names for its states and the
+// The game's side of the event trace (engine/base/trace.h): names for its states and the
 // hooks that need no call site of their own (scene loaded, coins changed). Every other
 // event is one emit call where it happens:
 //   scene {name}            state {state}                 tile_tapped {tile, floor, kind}
 //   tile_slotted {tile, slot, bar}   triple {kind, bar}   assist {kind: undo|suggest|shuffle|revive|skip}
 //   stars {stars}           win {level, stars}            lose {level}
-//   popup {name}            coins {coins}
+//   popup {name}            coins {coins}                 spin {slot}
+//   ad {format: interstitial|rewarded, result: requested|shown|capped|not ready|skipped|
+//       rewarded|not rewarded, by: the cap or the lesson that held an interstitial back}
 
 #include <string_view>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "game/config/config.h"
 
 namespace bv {

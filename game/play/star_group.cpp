@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"

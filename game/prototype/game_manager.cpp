@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/config/player_state.h"

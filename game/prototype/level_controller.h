@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "game/prototype/prototype_layout.h"
 
 namespace brightvale::prototype {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/area2d.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"

@@ -1,6 +1,6 @@
 #include "game/prototype/prototype_scene.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/anim/preset_loader.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/area2d.h"
 
 namespace brightvale::prototype {

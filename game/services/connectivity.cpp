@@ -1,9 +1,8 @@
 #include "game/services/connectivity.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
-#include "game/popups/notification_popup.h"
 
 namespace brightvale {
 
@@ -73,8 +72,7 @@ void CheckInternetConnection::OnProbe(bool ok, const std::string& why) {
   isInternetAvailable = false;
   bv::log::error(kConnectionLostText);
   bv::log::debug("Connectivity: the probe failed: ", why);
-  if (!toastShown_ && NotificationPopup::instance)
-    NotificationPopup::instance->AddNotification(kConnectionLostText);
+  if (!toastShown_) ConnectionLost.raise(kConnectionLostText);
   toastShown_ = true;
 }
 

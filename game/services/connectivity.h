@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/event.h"
 #include "engine/core/component.h"
 #include "engine/net/http.h"
 #include "engine/ui/text.h"
@@ -30,6 +31,9 @@ namespace brightvale {
 class CheckInternetConnection : public bv::Component {
  public:
   static inline CheckInternetConnection* Instance = nullptr;
+  // Raised with the toast text on the first failed probe of a lost spell; the toasts
+  // listen, so the probe needs nothing of the popups.
+  static inline bv::Event<const std::string&> ConnectionLost;
   static constexpr double kInterval = 10.0;
   static constexpr double kTimeout = 5.0;
 

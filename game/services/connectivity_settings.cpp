@@ -1,6 +1,6 @@
 #include "game/services/connectivity_settings.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/analytics/attribution_settings.h"
 #include "game/analytics/s2s_client.h"
 

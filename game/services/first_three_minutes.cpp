@@ -1,6 +1,6 @@
 #include "game/services/first_three_minutes.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "game/config/player_state.h"

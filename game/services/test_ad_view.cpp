@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "engine/ui/button.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 

@@ -1,6 +1,6 @@
 #include "game/sound/music_manager.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/config/config.h"
 

@@ -1,6 +1,6 @@
 #include "game/ui/bb_ui_button.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/anim/ui_animator.h"
 #include "game/sound/sound_manager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

@@ -4,6 +4,7 @@
 // Noto Color Emoji font (tile pictures and most icons) and a label font for the review sheet.
 // Output folder: NAME.page + NAME.json per page (format: README.md); with --review, a folder
 // for people (never shipped): every page as NAME.png and contact_sheet.png.
+// With --icons DIR alone (no --out), only the application icons (app_icon.h).
 //
 // Every input is checked before any drawing starts, so a missing font or SVG stops the build
 // with one line naming the file and a non-zero exit, never with a half-written atlas.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artbake/app_icon.h"
 #include "tools/artbake/atlas.h"
 #include "tools/artbake/compose.h"
 #include "tools/artbake/contact_sheet.h"
@@ -30,7 +32,7 @@ using namespace bv::artbake;
 constexpr int kEmojiStrike = 109;
 
 struct Options {
-  std::string manifest, out, emojiFont, labelFont, review;
+  std::string manifest, out, emojiFont, labelFont, icons, review;
 };
 
 Result<Options> parseArgs(int argc, char** argv) {
@@ -39,16 +41,22 @@ Result<Options> parseArgs(int argc, char** argv) {
                                             {"--out", &o.out},
                                             {"--emoji-font", &o.emojiFont},
                                             {"--label-font", &o.labelFont},
+                                            {"--icons", &o.icons},
                                             {"--review", &o.review}};
   for (int i = 1; i < argc; ++i) {
     auto it = flags.find(argv[i]);
     if (it == flags.end() || i + 1 >= argc) return Error{std::string("unexpected argument ") + argv[i]};
     *it->second = argv[++i];
   }
+  const bool iconsOnly = !o.icons.empty() && o.out.empty();
   for (const auto& [flag, value] : flags) {
-    if (value->empty() && flag != "--review") {
-      return Error{"usage: artbake --manifest FILE --out DIR --emoji-font TTF --label-font TTF [--review DIR] (missing " +
-                   flag + ")"};
+    if (flag == "--icons" || flag == "--review" || (iconsOnly && (flag == "--out" || flag == "--label-font")))
+      continue;
+    if (value->empty()) {
+      return Error{
+          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF [--review DIR] | --icons DIR) "
+          "(missing " +
+          flag + ")"};
     }
   }
   return o;
@@ -57,6 +65,7 @@ Result<Options> parseArgs(int argc, char** argv) {
 Status checkInputs(const Manifest& manifest, const Options& o) {
   std::error_code ec;
   for (const std::string* font : {&o.emojiFont, &o.labelFont}) {
+    if (font->empty()) continue;  // the label font only matters for the atlas bake
     if (!std::filesystem::is_regular_file(*font, ec)) return Error{"missing font file " + *font};
   }
   for (const RegionSpec& r : manifest.regions) {
@@ -78,6 +87,11 @@ Status bake(const Options& o) {
   if (!ttf.ok()) return Error{"cannot start SDL_ttf"};
   Result<TtfFont> emoji = TtfFont::open(o.emojiFont, kEmojiStrike);
   if (!emoji) return emoji.error();
+  if (!o.icons.empty()) {
+    if (Status s = writeAppIcons(*manifest, *emoji, o.icons); !s) return s;
+    std::printf("artbake: application icons in %s\n", o.icons.c_str());
+    if (o.out.empty()) return Done{};
+  }
 
   std::map<std::string, std::vector<BakedRegion>> byPage;
   for (const RegionSpec& def : manifest->regions) {

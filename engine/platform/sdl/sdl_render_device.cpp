@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 namespace {

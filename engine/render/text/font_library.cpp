@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/text/font_paths.h"
 
 namespace bv {

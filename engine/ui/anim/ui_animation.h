@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/tween/ease.h"
 
 namespace bv::ui::anim {

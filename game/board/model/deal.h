@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/base/random.h"
 
 namespace brightvale::model {
 

@@ -9,7 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_loader.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/resources.h"
 #include "tests/engine/audio/wav_bytes.h"
 

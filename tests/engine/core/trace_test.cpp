@@ -1,6 +1,6 @@
 // The event trace's line format and its on/off switch.
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/stepped_platform.h"

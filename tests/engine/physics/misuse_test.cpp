@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/physics/physics_test_util.h"
 
 namespace bv {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/pref_store.h"
 #include "tests/engine/store/fault_script.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/pref_store.h"
 #include "tests/engine/store/fault_script.h"
 #include "tests/engine/store/temp_folder.h"

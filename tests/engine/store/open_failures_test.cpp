@@ -8,7 +8,7 @@
 #include <string>
 #include <ostream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/store/move_aside.h"
 #include "engine/store/pref_store.h"
 #include "tests/engine/store/temp_folder.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/text/font_paths.h"
 #include "engine/render/text/text_mesh.h"
 #include "text_test_util.h"

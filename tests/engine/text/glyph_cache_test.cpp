@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "text_test_util.h"
 
 namespace bv {

@@ -7,7 +7,7 @@
 #include <vector>
 #include <ostream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace bv {
 namespace {

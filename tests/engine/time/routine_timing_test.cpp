@@ -9,7 +9,7 @@
 #include <string>
 #include <ostream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/time/frame_driver.h"
 
 namespace bv {

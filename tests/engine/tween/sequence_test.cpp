@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/tween/tween_rig.h"
 
 namespace bv::test {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/tween/tween_rig.h"
 
 namespace bv::test {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/resources.h"
 #include "engine/ui/anim/preset_loader.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
 #include "game/analytics/event_queue.h"
 #include "game/analytics/s2s_client.h"

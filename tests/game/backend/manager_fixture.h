@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/store/pref_store.h"
 #include "game/backend/install_backend.h"

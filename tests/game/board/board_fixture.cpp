@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace brightvale::test {
 

@@ -1,7 +1,7 @@
 #include <map>
 #include <ostream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/board/item_tile_check_collision.h"
 #include "tests/game/board/board_fixture.h"
 

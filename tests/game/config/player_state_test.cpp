@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "tests/engine/store/temp_folder.h"
 

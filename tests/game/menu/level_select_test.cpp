@@ -17,7 +17,7 @@
 #include "game/menu/level_popup.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
-#include "game/popups/blocker_popup.h"
+#include "game/popups/achievements/blocker_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/anim/preset_loader.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +13,7 @@
 #include "game/board/level_template.h"
 #include "game/config/config.h"
 #include "game/menu/menu_scenes.h"
-#include "game/play/play_scene.h"
+#include "game/play/scene/play_scene.h"
 #include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"

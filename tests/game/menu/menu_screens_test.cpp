@@ -9,7 +9,7 @@
 #include "game/config/config.h"
 #include "game/menu/level_popup.h"
 #include "game/menu/menu_manager.h"
-#include "game/popups/shop_popup.h"
+#include "game/popups/shop/shop_popup.h"
 #include "tests/game/menu/menu_rig.h"
 
 namespace brightvale::test {

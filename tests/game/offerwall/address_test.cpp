@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/offerwall/offerwall_address.h"
 #include "game/offerwall/offerwall_settings.h"
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/image_io.h"
 #include "engine/ui/image.h"
 #include "game/backend/install_backend.h"

@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "game/offerwall/web_view_offer_wall.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/bridge.h"
 #include "engine/platform/headless/headless_platform.h"

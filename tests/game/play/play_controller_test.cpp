@@ -11,7 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/board/item_tile.h"
-#include "game/play/jump_skip_button_checker.h"
+#include "game/config/jump_skip_button_checker.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/star_group.h"
 #include "tests/game/play/play_rig.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/anim/preset_loader.h"
 #include "engine/ui/canvas.h"
@@ -13,7 +13,7 @@
 #include "game/board/board_prefabs.h"
 #include "game/board/item_tile_slot.h"
 #include "game/board/level_template.h"
-#include "game/play/play_scene.h"
+#include "game/play/scene/play_scene.h"
 #include "game/ui/bb_ui_button.h"
 #include "tools/artbake/atlas_paths.h"
 

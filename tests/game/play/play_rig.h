@@ -33,17 +33,17 @@ class RecordingFlows : public PlayFlows {
   bv::World* world = nullptr;
 
   void HideBanner() override { Note("banner hidden"); }
-  void OpenPausePopup(GamePlayManager&, int level) override { Note("pause " + std::to_string(level)); }
-  void ShowWinPopup(GamePlayManager&, int level, int stars) override {
+  void OpenPausePopup(PlayControls&, int level) override { Note("pause " + std::to_string(level)); }
+  void ShowWinPopup(PlayControls&, int level, int stars) override {
     Note("win " + std::to_string(level) + " stars " + std::to_string(stars));
   }
-  void ShowLosePopup(GamePlayManager&, int level, bool isRevive) override {
+  void ShowLosePopup(PlayControls&, int level, bool isRevive) override {
     Note("lose " + std::to_string(level) + (isRevive ? " revived" : ""));
   }
-  void OpenBuyItemPopup(GamePlayManager&, Config::ITEMHELP_TYPE type) override {
+  void OpenBuyItemPopup(PlayControls&, Config::ITEMHELP_TYPE type) override {
     Note("buy " + std::string(Config::Name(type)));
   }
-  void OpenShopPopup(GamePlayManager&) override { Note("coin shop"); }
+  void OpenShopPopup(PlayControls&) override { Note("coin shop"); }
   void OpenRatePopup() override { Note("rate"); }
   void TargetLevel(int level, std::function<void(bool)> onDone) override {
     Note("target " + std::to_string(level));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/trace.h"
+#include "engine/base/trace.h"
 #include "game/board/item_tile.h"
 #include "game/play/star_group.h"
 #include "tests/game/play/play_rig.h"

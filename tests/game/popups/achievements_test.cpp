@@ -15,7 +15,7 @@
 #include "game/config/config.h"
 #include "game/config/player_state.h"
 #include "game/menu/menu_manager.h"
-#include "game/popups/achievements_popup.h"
+#include "game/popups/achievements/achievements_popup.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
-#include "game/popups/lose_popup.h"
-#include "game/popups/win_popup.h"
+#include "game/popups/in_play/lose_popup.h"
+#include "game/popups/in_play/win_popup.h"
 #include "tests/game/popups/popup_rig.h"
 
 namespace brightvale::test {

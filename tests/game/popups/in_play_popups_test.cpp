@@ -9,12 +9,12 @@
 
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
-#include "game/play/jump_skip_button_checker.h"
-#include "game/popups/buy_item_popup.h"
-#include "game/popups/lose_popup.h"
-#include "game/popups/pause_popup.h"
-#include "game/popups/skip_level_popup.h"
-#include "game/popups/win_popup.h"
+#include "game/config/jump_skip_button_checker.h"
+#include "game/popups/in_play/buy_item_popup.h"
+#include "game/popups/in_play/lose_popup.h"
+#include "game/popups/in_play/pause_popup.h"
+#include "game/popups/in_play/skip_level_popup.h"
+#include "game/popups/in_play/win_popup.h"
 #include "tests/game/popups/popup_rig.h"
 
 namespace brightvale::test {

@@ -7,11 +7,11 @@
 #include "engine/render/image_io.h"
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
-#include "game/popups/chest_popup.h"
-#include "game/popups/consent_popup.h"
-#include "game/popups/rate_popup.h"
-#include "game/popups/setting_popup.h"
-#include "game/popups/spin_wheel.h"
+#include "game/popups/meta/chest_popup.h"
+#include "game/popups/meta/consent_popup.h"
+#include "game/popups/common/rate_popup.h"
+#include "game/popups/meta/setting_popup.h"
+#include "game/popups/meta/spin_wheel.h"
 #include "tests/game/menu/menu_rig.h"
 
 namespace brightvale::test {

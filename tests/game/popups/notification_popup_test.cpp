@@ -1,14 +1,14 @@
 // Toasts on the fixed clock: the caller's exact text, the rise and fade of each toast on real
 // time, the stack a burst makes, and a layer that is made once and outlives scene loads.
 
-#include "game/popups/notification_popup.h"
+#include "game/popups/common/notification_popup.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/layout_loader.h"

@@ -5,7 +5,7 @@
 
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
-#include "game/popups/notification_popup.h"
+#include "game/popups/common/notification_popup.h"
 #include "tests/game/play/play_rig.h"
 
 namespace brightvale::test {

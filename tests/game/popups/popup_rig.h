@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/play/star_group.h"
-#include "game/popups/popup_play_flows.h"
+#include "game/popups/in_play/popup_play_flows.h"
 #include "game/ui/bb_ui_view.h"
 #include "tests/game/play/play_rig.h"
 

@@ -7,13 +7,13 @@
 
 #include <chrono>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
-#include "game/popups/shop_popup.h"
+#include "game/popups/shop/shop_popup.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"
 

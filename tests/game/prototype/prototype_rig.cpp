@@ -5,7 +5,7 @@
 #include <atomic>
 #include <map>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/anim/preset_loader.h"
 #include "engine/ui/canvas.h"

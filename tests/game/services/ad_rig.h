@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/canvas.h"

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/net/curl_transport.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_loader.h"
-#include "game/popups/notification_popup.h"
+#include "game/popups/common/notification_popup.h"
 #include "game/services/connectivity.h"
 #include "game/services/connectivity_install.h"
 #include "game/services/version_checker.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/tween/ease.h"

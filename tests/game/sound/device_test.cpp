@@ -9,7 +9,7 @@
 
 #include "engine/audio/audio_setup.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "game/sound/sound_players.h"
 #include "tests/engine/audio/audio_driver.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "game/sound/sound_players.h"
 #include "tests/game/sound/sound_fixture.h"

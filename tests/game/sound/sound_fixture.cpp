@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/config/config.h"
 #include "tests/engine/audio/wav_bytes.h"
 

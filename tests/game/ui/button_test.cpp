@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/game/ui/ui_rig.h"
 
 namespace brightvale::test {

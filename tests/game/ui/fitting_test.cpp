@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/ui/screen_fitting.h"
 #include "tests/game/ui/ui_rig.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/demo/ui_demo_scene.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/anim/preset_loader.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/board/model/level_layout.h"
+#include "game/board/level_layout.h"
 #include "game/board/model/solver.h"
 #include "tests/game/board/board_fixture.h"
 
