@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "engine/audio/audio_setup.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/anim/preset_loader.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/core/math.h"
+#include "engine/base/math.h"
 #include "engine/render/draw_list.h"
 
 namespace bv {
