@@ -39,7 +39,7 @@
 #include "game/board/level_template.h"
 #include "game/config/config.h"
 #include "game/config/player_state.h"
-#include "game/play/play_scene.h"
+#include "game/play/scene/play_scene.h"
 #include "tools/artbake/atlas_paths.h"
 #include "tools/sfxsynth/sound_paths.h"
 
@@ -131,6 +131,35 @@ ChildRun Spawn(const std::vector<std::string>& args) {
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
+
+// First, while this program is still small: a spawned child shares its parent's memory until
+// it runs the program, and the peak it reports counts that too.
+void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
+  double wall = 0, peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const ChildRun run = Spawn(args);
+    if (!run.ok) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    state.SetIterationTime(run.wall);
+    wall += run.wall;
+    peak = std::max(peak, run.peakMiB);
+    ++runs;
+  }
+  if (!runs) return;
+  g_figures[name]["ms"] = wall * 1e3 / runs;
+  g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
+}
+void BM_StartToFirstMenuFrame(benchmark::State& s) {
+  const auto dir = TempDir("start");
+  Start(s, "Start", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "1", "--data-dir", (dir / "d").string()});
+  std::filesystem::remove_all(dir);
+}
+void BM_EmptyWindowOneFrame(benchmark::State& s) { Start(s, "EmptyStart", {BV_EMPTY_WINDOW_BINARY}); }
+BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EmptyWindowOneFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Level 910 in a window, as the play scene builds it, past its fly-in.
 struct PlayWindow {
@@ -271,33 +300,6 @@ void BM_IdleMenu20s(benchmark::State& s) {
 void BM_EmptyWindow20s(benchmark::State& s) { Idle(s, "EmptyWindow20s", {BV_EMPTY_WINDOW_BINARY, ""}, 1); }
 BENCHMARK(BM_IdleMenu20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmptyWindow20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
-  double wall = 0, peak = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const ChildRun run = Spawn(args);
-    if (!run.ok) {
-      state.SkipWithError("the program did not run");
-      break;
-    }
-    state.SetIterationTime(run.wall);
-    wall += run.wall;
-    peak = std::max(peak, run.peakMiB);
-    ++runs;
-  }
-  if (!runs) return;
-  g_figures[name]["ms"] = wall * 1e3 / runs;
-  g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
-}
-void BM_StartToFirstMenuFrame(benchmark::State& s) {
-  const auto dir = TempDir("start");
-  Start(s, "Start", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "1", "--data-dir", (dir / "d").string()});
-  std::filesystem::remove_all(dir);
-}
-void BM_EmptyWindowOneFrame(benchmark::State& s) { Start(s, "EmptyStart", {BV_EMPTY_WINDOW_BINARY}); }
-BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_EmptyWindowOneFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
