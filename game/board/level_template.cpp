@@ -9,6 +9,22 @@
 
 namespace brightvale {
 
+namespace {
+
+// Shows the tray's stronger rim while the high-contrast option is on.
+class SlotBarContrast : public bv::Behaviour<SlotBarContrast> {
+ public:
+  bv::Object* rim = nullptr;
+  void remapReferences(const bv::CloneMap& m) override { rim = m.remap(rim); }
+
+ protected:
+  void Update() override {
+    if (rim && rim->activeSelf() != Config::isHighContrast) rim->setActive(Config::isHighContrast);
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutData& layout) {
   auto root = std::make_shared<bv::Object>("Level");
   auto& board = root->addComponent<GameLevelManager>();
@@ -39,6 +55,15 @@ std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutDa
   bar.setSortingLayer("Default");
   bar.setSortingOrder(10);
   board.slotBG = &bg;
+  // The high-contrast option's stronger rim, shown over the tray by the board.
+  bv::Object& rim = bg.addChild("slotOutline");
+  auto& rimSprite = rim.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot_bar_outline"));
+  rimSprite.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
+  rimSprite.setSize({kSlotBarWidth, kSlotBarHeight});
+  rimSprite.setSortingLayer("Default");
+  rimSprite.setSortingOrder(12);
+  rim.setActive(false);
+  bg.addComponent<SlotBarContrast>().rim = &rim;
   // The seven places, drawn into the bar so the player sees how much room is left.
   for (int i = 0; i < GameLevelManager::kSlotCount; ++i) {
     bv::Object& cell = bg.addChild("Place" + std::to_string(i));

@@ -50,6 +50,12 @@ constexpr IntKey kDailyFreeCoin = count(Config::DAILY_FREECOIN, 0);
 constexpr IntKey kDailyVideoCoin = count(Config::DAILY_VIDEOCOIN, 0);
 constexpr IntKey kDailyVideoCoinCount = count(Config::DAILY_VIDEOCOIN_COUNT, Config::DAILY_VIDEOCOIN_MAX);
 constexpr IntKey kDailyFreeRevive = count(Config::DAILY_FREEREVIVE, 0);
+constexpr IntKey kSoundVolume = {Config::SOUND_VOLUME, 100, 0, 100};
+constexpr IntKey kMusicVolume = {Config::MUSIC_VOLUME, 100, 0, 100};
+constexpr IntKey kFreeTileHighlight = flag(Config::FREE_TILE_HIGHLIGHT, 0);
+constexpr IntKey kTextSize = {Config::TEXT_SIZE, 0, 0, 1};
+constexpr IntKey kReducedMotion = flag(Config::REDUCED_MOTION, 0);
+constexpr IntKey kHighContrast = flag(Config::HIGH_CONTRAST, 0);
 
 constexpr int kMaxStars = 3;
 // 2020-01-01 00:00:00 UTC, the origin of the game's time stamps.
@@ -239,6 +245,44 @@ void Config::GetSound() { isSound = readInt(kSound) == 1; }
 void Config::GetMusic() { isMusic = readInt(kMusic) == 1; }
 
 void Config::SetRate() { writeInt(kRate, 1); }
+
+// --- options
+
+void Config::GetOptions() {
+  soundVolume = readInt(kSoundVolume);
+  musicVolume = readInt(kMusicVolume);
+  isFreeTileHighlight = readInt(kFreeTileHighlight) == 1;
+  textSize = static_cast<TEXT_SIZE_TYPE>(readInt(kTextSize));
+  isReducedMotion = readInt(kReducedMotion) == 1;
+  isHighContrast = readInt(kHighContrast) == 1;
+}
+
+void Config::SetSoundVolume(int percent) {
+  soundVolume = writeInt(kSoundVolume, percent);
+}
+
+void Config::SetMusicVolume(int percent) {
+  musicVolume = writeInt(kMusicVolume, percent);
+}
+
+void Config::SetFreeTileHighlight(bool b) {
+  isFreeTileHighlight = b;
+  writeInt(kFreeTileHighlight, b ? 1 : 0);
+}
+
+void Config::SetTextSize(TEXT_SIZE_TYPE size) {
+  textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size)));
+}
+
+void Config::SetReducedMotion(bool b) {
+  isReducedMotion = b;
+  writeInt(kReducedMotion, b ? 1 : 0);
+}
+
+void Config::SetHighContrast(bool b) {
+  isHighContrast = b;
+  writeInt(kHighContrast, b ? 1 : 0);
+}
 
 bool Config::GetRate() { return readInt(kRate) == 1; }
 

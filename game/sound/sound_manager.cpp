@@ -24,6 +24,8 @@ void SoundManager::play(const char* name, const Clip& clip) {
   history_.push_back({name, object().world() ? world().clock().time() : 0.0});
   if (history_.size() > kHistoryKept) history_.erase(history_.begin());
   if (!Config::isSound || !audioSound) return;
+  const float volume = static_cast<float>(Config::soundVolume) / 100.0f;
+  if (audioSound->volume() != volume) audioSound->setVolume(volume);
   audioSound->playOneShot(clip);
 }
 
