@@ -23,7 +23,7 @@ bv::SpriteRenderer& AddSprite(bv::World& w, bv::Object& parent, const char* name
 class HandTap : public bv::Behaviour<HandTap> {
  protected:
   void OnEnable() override {
-    if (ReducedMotion()) {
+    if (IsReducedMotion()) {
       FadeLoop(object(), 0.45f, 0.45);
       return;
     }

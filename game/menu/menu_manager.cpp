@@ -81,7 +81,7 @@ void Menu_CoinGroup::ShowCoin() {
   bv::tw::kill(label, false);
   txtCoin->setText(std::to_string(Config::currCoin));
   label.transform().setLocalScale({1, 1, 1});
-  if (ReducedMotion()) return;
+  if (IsReducedMotion()) return;
   bv::tw::punchScale(label, {0.3f, 0.3f, 0.3f}, 0.2, 10, 2)
       .setEase(bv::Ease::InOutBack)
       .setLoops(3, bv::LoopType::Restart);
@@ -170,7 +170,7 @@ void MenuManager::InitViews() {
       .InsertCallback(1.0, [this] {
         Object* l = logo.get();
         auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
-        if (!rt || ReducedMotion()) return;
+        if (!rt || IsReducedMotion()) return;
         const bv::Vec2 base = rt->anchoredPosition();
         bv::tw::value(*l, 0, -30, 1.0,
                       [rt, base](float dy) {

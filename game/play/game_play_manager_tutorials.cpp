@@ -90,7 +90,7 @@ void GamePlayManager::ShowHandAt(BBUIButton* button) {
     auto& img = hand.addComponent<bv::ui::Image>("HandGuide2");
     img.setPreserveAspect(true);
     img.setRaycastTarget(false);
-    if (ReducedMotion())
+    if (IsReducedMotion())
       FadeLoop(hand, 0.45f, 0.45);
     else
       bv::tw::scale(hand, 0.88f, 0.45).setEase(bv::Ease::InOutSine).setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);

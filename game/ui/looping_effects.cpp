@@ -32,7 +32,7 @@ void IconButtonEffect::PlayEffect() {
   bv::Object* icon = iconEffect.get();
   if (!icon || !icon->world()) return;
   sequence_.kill();
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     sequence_ = bv::tw::sequence(*icon).Insert(0, FadeLoop(*icon, 0.6f, 0.9, 2)).setLoops(bv::kInfiniteLoops, LoopType::Restart);
     return;
   }
@@ -67,7 +67,7 @@ void BackLightRotateEffect::PlayEffect() {
   bv::Object* light = objBackLight.get();
   if (!light || !light->world()) return;
   turn_.kill();
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     turn_ = FadeLoop(*light, 0.5f, 1.5);
     return;
   }
@@ -90,7 +90,7 @@ void IconNotification::ShowAnimation() {
   const float t = random.range(0.2f, 2.0f);
   const float d = random.range(1.0f, 1.5f);
   const int loops = random.range(3, 6);
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     sequence_ = bv::tw::sequence(o).Insert(t, FadeLoop(o, 0.6f, d, 2)).setLoops(bv::kInfiniteLoops, LoopType::Restart);
     return;
   }

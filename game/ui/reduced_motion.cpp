@@ -3,8 +3,12 @@
 #include "engine/core/tweens.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
+#include "game/config/config.h"
 
 namespace brightvale {
+
+bool IsReducedMotion() { return Config::isReducedMotion; }
+void SetReducedMotion(bool on) { Config::isReducedMotion = on; }
 
 bv::Tween FadeLoop(bv::Object& o, float low, double half, int loops) {
   auto* graphic = o.getComponent<bv::ui::Graphic>();

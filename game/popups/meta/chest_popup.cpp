@@ -39,7 +39,7 @@ void SetScale(const ObjectLink& o, float s) {
 void StartFx(const ObjectLink& fx, float turn) {
   if (!fx) return;
   fx->setActive(true);
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     fx->transform().setLocalScale({1, 1, 1});
     FadeLoop(*fx.get(), 0.5f, 1.2);
     return;
@@ -123,7 +123,7 @@ void ChestPopup::OpenChestPopup(bool isFullStar) {
       .InsertCallback(0.5,
                       [this] {
                         bv::Object* c = objChest2.get();
-                        if (!c || ReducedMotion()) return;
+                        if (!c || IsReducedMotion()) return;
                         bv::tw::punchPosition(*c, {10, 10, 10}, 2.0, 10, 3).setEase(bv::Ease::InQuart);
                         bv::tw::punchRotation(*c, 20, 2.0, 10, 3).setEase(bv::Ease::InQuart);
                       })
@@ -225,7 +225,7 @@ void StarChestButton::SetAnimation() {
   if (!btnChest || Config::GetChestCountStar() < Config::CHEST_STAR_MAX) return;
   bv::Object& b = btnChest->object();
   pulsing_ = true;
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     FadeLoop(b, 0.7f, 0.6).setDelay(0.4);
     return;
   }

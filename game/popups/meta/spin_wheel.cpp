@@ -326,7 +326,7 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
   if (!icon) return;
   bv::Object& o = icon->object();
   iconBase_ = o.transform().localPosition();
-  if (ReducedMotion()) {
+  if (IsReducedMotion()) {
     sequence_SpinButton = bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart);
     wobbling_ = true;
     return;
