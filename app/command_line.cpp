@@ -55,7 +55,12 @@ std::string usageText(const std::string& program) {
          "  --replay FILE       play the input events recorded in FILE on the fixed step\n"
          "  --trace             print the game's events as JSON lines on standard output\n"
          "  --print-state       print every stored player value as one JSON object and exit\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "Keys: Escape closes the topmost popup (in play: pause), Enter presses a popup's main\n"
+         "button (in the menu: Play), F11 switches full screen on and off. In play the arrows\n"
+         "move the focus between free tiles, Space or Enter takes the focused tile, U / H / S\n"
+         "undo, hint and shuffle, P pauses; elsewhere Tab and the arrows move the focus between\n"
+         "buttons and Enter presses the focused one.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

@@ -35,6 +35,9 @@ class InputSystem : public WorldSystem {
   void addWorldRaycaster(PointerRaycaster* r);
   void removeRaycaster(PointerRaycaster* r);
 
+  // What a press at the screen point would land on now (nullptr: nothing takes it).
+  PointerHandler* hitAt(Vec2 screen) { return hitTest(screen, world_.camera().screenToWorld(screen)); }
+
   int touchCount() const { return static_cast<int>(down_.size()); }
   bool isDown(int pointerId) const { return down_.count(pointerId) != 0; }
   // Screen distance a press must travel before it counts as a drag.

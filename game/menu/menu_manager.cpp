@@ -27,6 +27,8 @@
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/key_focus.h"
+#include "game/ui/key_shortcuts.h"
 #include "game/ui/screen_fitting.h"
 #include "game/ui/reduced_motion.h"
 
@@ -293,6 +295,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
   }
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
+  InstallKeyShortcuts(w);
+  InstallKeyFocus(w);
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
   // Under the coin shop (the wheel opens it for too few coins); the prize above the wheel.

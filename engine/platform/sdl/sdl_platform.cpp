@@ -5,12 +5,48 @@
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/input/key_input.h"
 
 namespace bv {
 namespace {
 
 // Frames are paced by vsync; the cap covers displays (or Xvfb) that do not block.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
+
+Key keyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_F11:
+      return Key::F11;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_u:
+      return Key::U;
+    case SDLK_h:
+      return Key::H;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_p:
+      return Key::P;
+    default:
+      return Key::Unknown;
+  }
+}
 
 }  // namespace
 
@@ -105,6 +141,21 @@ bool SdlPlatform::pollEvents(World& world) {
                                                             : PointerPhase::Move;
         input.post({id, phase, at, true});
         if (phase == PointerPhase::Up) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const Key key = keyOf(e.key.keysym.sym);
+        if (key == Key::Unknown) break;
+        if (key == Key::F11) {
+          // The window's own key: full screen on the desktop's resolution, and back.
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          }
+          break;
+        }
+        world.system<KeyInput>().post({key, e.type == SDL_KEYDOWN, e.key.repeat != 0});
         break;
       }
       case SDL_WINDOWEVENT:

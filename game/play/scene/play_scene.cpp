@@ -26,6 +26,9 @@
 #include "game/sound/sound_players.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/play/keyboard_play.h"
+#include "game/ui/key_focus.h"
+#include "game/ui/key_shortcuts.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -204,6 +207,8 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
   // Fitted before the controller measures anything on it.
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
+  InstallKeyShortcuts(w);
+  InstallKeyFocus(w);
 
   Object& s = *screen;
   const bool hasLayout = s.find("Footer") != nullptr;
@@ -216,6 +221,7 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
       flows = std::make_shared<StandInPlayFlows>();
   }
   gpm.flows = flows;
+  s.addComponent<KeyboardPlay>().play = &gpm;
 
   if (hasLayout) {
     gpm.btnPause = AddButton(w, FindObject(s, "TopBar/BtnPause"));

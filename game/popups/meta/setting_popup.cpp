@@ -44,6 +44,9 @@ void SettingPopup::Bind() {
   btnTextSize = pp::AddButton(w, root, "Options/TextSize", owner, [this] { TouchTextSize(); });
   btnReducedMotion = pp::AddButton(w, root, "Options/ReducedMotion", owner, [this] { TouchReducedMotion(); });
   btnHighContrast = pp::AddButton(w, root, "Options/HighContrast", owner, [this] { TouchHighContrast(); });
+  // The volume rows take the keyboard focus; their sliders follow left and right.
+  pp::AddButton(w, root, "Options/SoundVolume", owner, nullptr);
+  pp::AddButton(w, root, "Options/MusicVolume", owner, nullptr);
   sliderSound = pp::Find<bv::ui::Slider>(root, "Options/SoundVolume/Slider");
   sliderMusic = pp::Find<bv::ui::Slider>(root, "Options/MusicVolume/Slider");
   const auto percent = [](float v) { return static_cast<int>(std::lround(v * 100)); };
