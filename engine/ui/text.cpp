@@ -55,6 +55,9 @@ TextStyle Text::pixelStyle(float scale, Color color, float textScale) const {
     s.bestFit.enabled = true;
     s.bestFit.minSize = std::max(1, px(static_cast<float>(style_.size), scale));
     s.bestFit.maxSize = std::max(s.bestFit.minSize, s.size);
+    s.bestFit.keepLinesOf = s.bestFit.minSize;
+  } else if (grow > 1.0f) {
+    s.bestFit.keepLinesOf = std::max(1, px(static_cast<float>(style_.bestFit.maxSize), scale));
   }
   s.outline.width =
       style_.outline.width > 0 ? std::max(1, px(static_cast<float>(style_.outline.width), scale)) : 0;

@@ -29,6 +29,7 @@
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
+#include "game/ui/options_look.h"
 #include "game/ui/screen_fitting.h"
 #include "game/ui/reduced_motion.h"
 
@@ -297,6 +298,7 @@ MenuManager* BuildMenuScene(bv::World& w) {
   screen->addComponent<BBCanvasScaler>();
   InstallKeyShortcuts(w);
   InstallKeyFocus(w);
+  EnsureOptionsLook(w);
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
   // Under the coin shop (the wheel opens it for too few coins); the prize above the wheel.

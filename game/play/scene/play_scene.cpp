@@ -29,6 +29,7 @@
 #include "game/play/keyboard_play.h"
 #include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
+#include "game/ui/options_look.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -209,6 +210,7 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
   screen->addComponent<BBCanvasScaler>();
   InstallKeyShortcuts(w);
   InstallKeyFocus(w);
+  EnsureOptionsLook(w);
 
   Object& s = *screen;
   const bool hasLayout = s.find("Footer") != nullptr;
