@@ -48,7 +48,9 @@ std::shared_ptr<bv::Object> MakeItemTileTemplate(bv::World& w) {
   tile.outline = &AddSprite(w, group, "outline", "Tile/outline");
   tile.outline->object().setActive(false);
   tile.focus = &AddSprite(w, group, "focus", "Tile/focus");
-  // Above every floor and its neighbours, so the ring is never hidden by a tile.
+  // Above every floor and its neighbours, so the ring is never hidden by a tile, and a
+  // little larger than the tile, so it stands clear of the picture.
+  tile.focus->object().transform().setLocalScale({kTileVisualScale * 1.14f, kTileVisualScale * 1.14f, 1});
   tile.focus->setSortingLayer("Hover");
   tile.focus->setSortingOrder(2000);
   tile.focus->object().setActive(false);

@@ -16,6 +16,7 @@
 #include "game/config/config.h"
 #include "game/play/game_play_manager.h"
 #include "game/play/keyboard_play.h"
+#include "game/ui/key_focus.h"
 #include "tests/game/menu/menu_rig.h"
 
 namespace brightvale::test {
@@ -158,6 +159,27 @@ TEST(KeyboardPlayReplay, LevelTwoIsWonFromItsRecordedKeysAlone) {
   EXPECT_EQ(rig.world.clock().frame(), end);
   EXPECT_EQ(Config::gameState, State::WIN);
   std::filesystem::remove(file);
+}
+
+// For review: the focus ring on a free tile with the free-tile outline and high contrast
+// on (keys_board.png), and on a button of the pause popup after P and Tab (keys_pause.png).
+TEST(KeyboardPlayScreens, FocusOutlineAndContrast) {
+  MenuRigOptions o = MenuRigOptions::Drawing();
+  o.dt = 1.0 / 30;
+  MenuRig rig(o);
+  Config::SetFreeTileHighlight(true);
+  Config::SetHighContrast(true);
+  StartLevel(rig, 200);
+  Press(rig, Key::Right);
+  Press(rig, Key::Right);
+  ASSERT_NE(Keys()->Focused(), nullptr);
+  rig.Shot("keys_board.png");
+  Press(rig, Key::P, 30);
+  EXPECT_EQ(Config::gameState, State::PAUSE);
+  Press(rig, Key::Tab);
+  Press(rig, Key::Tab, 30);
+  EXPECT_NE(FocusedButton(rig.world), nullptr);
+  rig.Shot("keys_pause.png");
 }
 
 }  // namespace
