@@ -4,10 +4,13 @@
 #   make test SAN=1  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench       build and run the benchmarks
 #   make soak        long bot runs (not part of make test)
+#   make install     install under PREFIX (default /usr/local), honouring DESTDIR
+#   make package     build the Debian package brightvale_<version>_<arch>.deb in build/
 
 SAN ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
+PREFIX ?= /usr/local
 
 ifeq ($(SAN),1)
 BUILD := build-san
@@ -17,7 +20,7 @@ BUILD := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps configure build play test bench soak clean format
+.PHONY: deps configure build play test bench soak install package clean format
 
 deps:
 	@./scripts/install-deps.sh
@@ -43,6 +46,12 @@ bench: deps
 
 soak: build
 	ctest --test-dir $(BUILD) --output-on-failure -L soak
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -39,8 +39,8 @@ bool parseDouble(const std::string& s, double& out) {
 
 }  // namespace
 
-std::string usageText(const std::string& program) {
-  return "Usage: " + program +
+std::string usageText(const std::string& program, const std::string& version) {
+  return (version.empty() ? "" : program + " " + version + "\n") + "Usage: " + program +
          " [options]\n"
          "  --headless          run without a window (offscreen drawing, fixed clock)\n"
          "  --frames N          stop after N frames\n"
@@ -55,6 +55,9 @@ std::string usageText(const std::string& program) {
          "  --replay FILE       play the input events recorded in FILE on the fixed step\n"
          "  --trace             print the game's events as JSON lines on standard output\n"
          "  --print-state       print every stored player value as one JSON object and exit\n"
+         "  --assets DIR        read the game's assets from DIR (else BV_ASSETS_DIR, the installed\n"
+         "                      folder, then the source and build trees)\n"
+         "  --version, -V       print the version and exit\n"
          "  --help              show this text\n"
          "Keys: Escape closes the topmost popup (in play: pause), Enter presses a popup's main\n"
          "button (in the menu: Play), F11 switches full screen on and off. In play the arrows\n"
@@ -93,6 +96,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       if (!flag()) return r;
       o.help = true;
+    } else if (name == "--version" || name == "-V") {
+      if (!flag()) return r;
+      o.version = true;
+    } else if (name == "--assets") {
+      if (!value(v)) return r;
+      if (v.empty()) return r.error = "--assets needs a folder", r;
+      o.assets = v;
     } else if (name == "--headless") {
       if (!flag()) return r;
       o.headless = true;

@@ -200,7 +200,7 @@ std::vector<ItemTile*> BoardRig::TappableTiles() const {
 }
 
 void BoardRig::PostTap(const ItemTile& tile) {
-  const bv::Vec3 p = tile.transform().position();
+  const bv::Vec3 p = tile.DrawnPosition();
   input_.tapWorld({p.x, p.y});
 }
 

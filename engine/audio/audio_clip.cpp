@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -45,6 +46,26 @@ AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amp
     s[i] = static_cast<std::int16_t>(std::lround(v));
   }
   return AudioClip(std::move(name), rate, 1, std::move(s));
+}
+
+AudioClip AudioClip::resampled(double rate) const {
+  if (!std::isfinite(rate) || rate <= 0) return AudioClip(name_, sampleRate_, channels_, samples_);
+  const std::size_t ch = static_cast<std::size_t>(channels_), in = frames();
+  const auto out = static_cast<std::size_t>(static_cast<double>(in) / rate);
+  std::vector<std::int16_t> s(out * ch);
+  for (std::size_t i = 0; i < out; ++i) {
+    const double at = static_cast<double>(i) * rate;
+    const auto a = std::min(static_cast<std::size_t>(at), in - 1);
+    const std::size_t b = std::min(a + 1, in - 1);
+    const double t = at - static_cast<double>(a);
+    for (std::size_t c = 0; c < ch; ++c) {
+      const double v = samples_[a * ch + c] * (1 - t) + samples_[b * ch + c] * t;
+      s[i * ch + c] = static_cast<std::int16_t>(std::lround(v));
+    }
+  }
+  char tag[32];
+  std::snprintf(tag, sizeof tag, "@%.3f", rate);
+  return AudioClip(name_ + tag, sampleRate_, channels_, std::move(s));
 }
 
 float AudioClip::peak() const {

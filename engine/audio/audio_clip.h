@@ -20,6 +20,11 @@ class AudioClip {
   static AudioClip tone(std::string name, double seconds, double hz = 440.0, float amplitude = 0.25f,
                         int sampleRate = 22050);
 
+  // The clip played `rate` times faster (pitch up by the same factor), by linear
+  // interpolation at the same sample rate; named "<name>@<rate>". A rate that is not
+  // positive and finite gives a plain copy.
+  AudioClip resampled(double rate) const;
+
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }
   int channels() const { return channels_; }

@@ -4,6 +4,8 @@
 // source is playing. Disabling or destroying the source stops what it plays; copies of a
 // source (instantiate) take its settings, not its voices.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,8 +30,12 @@ class AudioSource : public Behaviour<AudioSource> {
   void play();
   // Everything the source plays, one-shots included.
   void stop();
-  // Mixes `oneShot` over whatever plays, at volume() * volumeScale.
-  void playOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f);
+  // Mixes `oneShot` over whatever plays, at volume() * volumeScale. A pitch other than 1
+  // (0.25..4) plays it that many times faster and higher: the mixer has no pitch control,
+  // so the clip is resampled once per pitch and kept (the last kMaxPitched variants).
+  void playOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f,
+                   float pitch = 1.0f);
+  static constexpr std::size_t kMaxPitched = 16;
   // The clip started by play() is still sounding (one-shots do not count).
   bool isPlaying() const;
 
@@ -43,10 +49,17 @@ class AudioSource : public Behaviour<AudioSource> {
     float scale;
   };
   void forgetFinished();
+  std::shared_ptr<const AudioClip> pitched(const std::shared_ptr<const AudioClip>& clip, float pitch);
 
   float volume_ = 1.0f;
   VoiceId main_ = 0;
   std::vector<OneShot> oneShots_;
+  struct Pitched {
+    std::uint64_t clip;
+    int cents;
+    std::shared_ptr<const AudioClip> variant;
+  };
+  std::vector<Pitched> pitched_;  // most recently used last
 };
 
 }  // namespace bv

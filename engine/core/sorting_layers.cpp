@@ -8,14 +8,15 @@ namespace bv {
 
 namespace {
 // Board floors draw in floor order below the moving and hovered tiles; the tutorial
-// layers sit above the board so a dimmed overlay can go between them.
+// layers sit above the board so a dimmed overlay can go between them, and the tutorial's
+// bar ("TutUI") lies under the tutorial tiles flying into it and resting in it.
 constexpr int kFloorLayers = 8;
 }  // namespace
 
 SortingLayers::SortingLayers() {
   names_.push_back("Default");
   for (int i = 1; i <= kFloorLayers; ++i) names_.push_back("Floor" + std::to_string(i));
-  for (const char* n : {"Move", "Hover", "Tut", "TutMove", "TutHover", "TutUI"}) names_.push_back(n);
+  for (const char* n : {"Move", "Hover", "Tut", "TutUI", "TutMove", "TutHover"}) names_.push_back(n);
 }
 
 bool SortingLayers::has(std::string_view name) const {

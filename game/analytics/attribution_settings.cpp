@@ -60,7 +60,11 @@ AttributionSettings LoadAttributionSettings(const std::filesystem::path& dataDir
     else if (key == "appId")
       s.appId = value;
     else if (key == "platform")
-      s.platform = value;
+      s.singularPlatform = s.tenjinPlatform = value;
+    else if (key == "singularPlatform")
+      s.singularPlatform = value;
+    else if (key == "tenjinPlatform")
+      s.tenjinPlatform = value;
     else
       bv::log::warn("Attribution: unknown setting '", key, "' in ", from, "; ignored");
   };

@@ -3,7 +3,7 @@
 // folder with the environment over it, key by key:
 //
 //   {"singularKey": "...", "singularUrl": "...", "tenjinKey": "...", "tenjinUrl": "...",
-//    "appId": "...", "platform": "..."}
+//    "appId": "...", "singularPlatform": "...", "tenjinPlatform": "..."}   ("platform": both)
 //   BV_SINGULAR_KEY, BV_SINGULAR_URL, BV_TENJIN_KEY, BV_TENJIN_URL
 //
 // A service without a key sends nothing (its events still go to the local log). Keys are
@@ -21,7 +21,10 @@ struct AttributionSettings {
   std::string singularUrl = "https://s2s.singular.net";
   std::string tenjinUrl = "https://track.tenjin.com";
   std::string appId = "com.brightvale.tiles";  // reverse-DNS app id / bundle id
-  std::string platform = "pc";
+  // The documented desktop values: Singular's p=pc, Tenjin's platform=windows (its only
+  // desktop platform; it documents none for Linux).
+  std::string singularPlatform = "pc";
+  std::string tenjinPlatform = "windows";
 
   bool singularConfigured() const { return !singularKey.empty(); }
   bool tenjinConfigured() const { return !tenjinKey.empty(); }

@@ -17,7 +17,10 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, service TEXT NOT NULL, "
     "event_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, vals TEXT NOT NULL, time REAL NOT NULL, "
     "attempts INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS dead_events(id INTEGER PRIMARY KEY, service TEXT NOT NULL, "
+    "event_id TEXT NOT NULL, name TEXT NOT NULL, vals TEXT NOT NULL, time REAL NOT NULL, "
+    "attempts INTEGER NOT NULL, refused_at INTEGER NOT NULL, answer TEXT NOT NULL);";
 
 // A queue file must pass sqlite's quick check and hold our two tables with our columns.
 bool LooksLikeQueue(sqlite3* db) {
@@ -29,7 +32,12 @@ bool LooksLikeQueue(sqlite3* db) {
       db, "SELECT id, service, event_id, name, vals, time, attempts FROM events LIMIT 0", rc);
   if (!probe || probe.step() != SQLITE_DONE) return false;
   auto meta = bv::sqlite::Statement::prepare(db, "SELECT key, value FROM meta LIMIT 0", rc);
-  return meta && meta.step() == SQLITE_DONE;
+  if (!meta || meta.step() != SQLITE_DONE) return false;
+  auto dead = bv::sqlite::Statement::prepare(
+      db,
+      "SELECT id, service, event_id, name, vals, time, attempts, refused_at, answer FROM dead_events LIMIT 0",
+      rc);
+  return dead && dead.step() == SQLITE_DONE;
 }
 
 }  // namespace
@@ -142,6 +150,44 @@ bool EventQueue::MarkTried(int64_t id) {
 
 bool EventQueue::Remove(int64_t id) {
   return exec("DELETE FROM events WHERE id = " + std::to_string(id), "delete");
+}
+
+bool EventQueue::DeadLetter(int64_t id, const std::string& answer) {
+  const long long refusedAt =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  if (!exec("BEGIN IMMEDIATE", "dead letter")) return false;
+  int rc = 0;
+  auto move = bv::sqlite::Statement::prepare(
+      db_.get(),
+      "INSERT OR REPLACE INTO dead_events(id, service, event_id, name, vals, time, attempts, refused_at, "
+      "answer) "
+      "SELECT id, service, event_id, name, vals, time, attempts, ?, ? FROM events WHERE id = ?",
+      rc);
+  bool ok = static_cast<bool>(move);
+  if (ok) {
+    move.bindInt(1, refusedAt);
+    move.bindText(2, answer);
+    move.bindInt(3, id);
+    ok = move.step() == SQLITE_DONE;
+  }
+  move = {};
+  ok = ok && exec("DELETE FROM events WHERE id = " + std::to_string(id), "dead letter");
+  if (!ok) {
+    exec("ROLLBACK", "dead letter");
+    bv::log::error("Attribution: moving event ", id, " to the refused events failed");
+    return false;
+  }
+  return exec("COMMIT", "dead letter");
+}
+
+size_t EventQueue::DeadSize(std::string_view service) {
+  int rc = 0;
+  auto st =
+      bv::sqlite::Statement::prepare(db_.get(), "SELECT COUNT(*) FROM dead_events WHERE service = ?", rc);
+  if (!st) return 0;
+  st.bindText(1, service);
+  return st.step() == SQLITE_ROW ? static_cast<size_t>(st.columnInt(0)) : 0;
 }
 
 size_t EventQueue::Size(std::string_view service) {

@@ -16,6 +16,12 @@
 // kill in flight, a timeout after the request went out) may reach the service twice, with
 // the same event id both times, and is the only possible repeat.
 //
+// Refused events: an event the service refused (not a failure to deliver: the service
+// said no) moves to the table dead_events of the same file, with the service's answer
+// and the time (unix seconds) of the refusal, in one transaction, so it never blocks the
+// events after it and stays readable:
+//   sqlite3 attribution_queue.db 'SELECT service, name, event_id, answer FROM dead_events'
+//
 // A file that is not a queue (corrupt, foreign schema) is moved aside and a new one
 // started, with one log line; when even that fails the queue lives in memory for the run.
 
@@ -52,7 +58,10 @@ class EventQueue {
   // Durably counts a send before it starts.
   bool MarkTried(int64_t id);
   bool Remove(int64_t id);
+  // Moves the event to dead_events with the service's answer (durable on true).
+  bool DeadLetter(int64_t id, const std::string& answer);
   size_t Size(std::string_view service);
+  size_t DeadSize(std::string_view service);
 
   // A value kept with the queue (the services' installation ids); made once by `make`.
   std::string Meta(const std::string& key, const std::string& fallback);

@@ -34,7 +34,8 @@ void InstallAttribution(bv::World& world, const AttributionOptions& options) {
     c.baseUrl = url;
     c.key = key;
     c.appId = settings.appId;
-    c.platform = settings.platform;
+    c.platform = service == S2SService::Singular ? settings.singularPlatform : settings.tenjinPlatform;
+    c.appVersion = options.appVersion;
     c.retryBase = options.retryBase;
     c.installationId = queue->Meta(
         service == S2SService::Singular ? "singular_sdid" : "tenjin_installation_id", EventQueue::NewUuid());

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/net/http.h"
 #include "game/analytics/attribution_settings.h"
+#include "game/config/build_version.h"
 
 namespace brightvale {
 
@@ -20,6 +21,7 @@ struct AttributionOptions {
   // Tests: the transport each configured service uses (default: a CurlTransport each).
   std::function<std::unique_ptr<bv::net::HttpTransport>()> makeTransport;
   double retryBase = 2;
+  std::string appVersion = kGameVersion;
 };
 
 void InstallAttribution(bv::World& world, const AttributionOptions& options);

@@ -1,15 +1,15 @@
 #include "game/analytics/s2s_client.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/base/log.h"
+#include "game/config/build_version.h"
 
 namespace brightvale {
 
@@ -61,25 +61,64 @@ std::string Trimmed(std::string base) {
   return base;
 }
 
-std::string OsVersion() {
-  utsname u{};
-  return ::uname(&u) == 0 ? std::string(u.release) : std::string("unknown");
-}
+// A desktop has no advertising id; Tenjin documents empty or all zeros for none.
+constexpr const char* kNoAdvertisingId = "00000000-0000-0000-0000-000000000000";
 
-// What the service said about an answer that arrived; empty when it is a success.
-std::string Refusal(S2SService service, const bv::net::HttpResponse& r) {
-  if (!r.completed()) return std::string(bv::net::toString(r.error));
-  if (r.status != 200) return "HTTP " + std::to_string(r.status);
-  const auto j = nlohmann::json::parse(r.body, nullptr, false);
-  if (service == S2SService::Singular) {
-    if (j.is_object() && j.value("status", std::string()) == "ok") return {};
-    return "answer without status ok";
-  }
-  if (j.is_object() && j.contains("code") && j["code"] != 200) return "answer code " + j["code"].dump();
-  return {};
+std::string Clipped(std::string text, size_t max = 300) {
+  if (text.size() > max) text = text.substr(0, max) + "...";
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
 }
 
 }  // namespace
+
+std::string DesktopOsVersion(const std::string& osRelease) {
+  std::ifstream in(osRelease);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VERSION_ID=", 0) != 0) continue;
+    std::string v = line.substr(11);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
+    const bool plain = !v.empty() && v.size() <= 32 && std::all_of(v.begin(), v.end(), [](unsigned char c) {
+      return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+    });
+    if (plain) return v;
+  }
+  return "unknown";
+}
+
+S2SAnswer ClassifyS2SAnswer(S2SService service, const bv::net::HttpResponse& r, std::string& why) {
+  why.clear();
+  if (!r.completed()) {
+    why = std::string(bv::net::toString(r.error));
+    return S2SAnswer::RetryLater;
+  }
+  const std::string body = Clipped(r.body);
+  if (r.status != 200) {
+    why = "HTTP " + std::to_string(r.status) + (body.empty() ? "" : ": " + body);
+    const bool later = r.status == 408 || r.status == 429 || r.status >= 500;
+    return later ? S2SAnswer::RetryLater : S2SAnswer::Refused;
+  }
+  const auto j = nlohmann::json::parse(r.body, nullptr, false);
+  if (service == S2SService::Singular) {
+    const std::string status = j.is_object() && j.contains("status") && j["status"].is_string()
+                                   ? j["status"].get<std::string>()
+                                   : std::string();
+    if (status == "ok") return S2SAnswer::Accepted;
+    if (status == "error") {
+      why = "refused: " + body;
+      return S2SAnswer::Refused;
+    }
+    why = "answer without status ok: " + body;
+    return S2SAnswer::RetryLater;
+  }
+  if (!j.is_object() || !j.contains("code") || j["code"] == 200) return S2SAnswer::Accepted;
+  why = "answer code " + j["code"].dump() + ": " + body;
+  const bool later =
+      j["code"].is_number_integer() && (j["code"].get<int>() == 429 || j["code"].get<int>() >= 500);
+  return later ? S2SAnswer::RetryLater : S2SAnswer::Refused;
+}
 
 S2SClient::S2SClient(std::shared_ptr<EventQueue> queue, std::unique_ptr<bv::net::HttpTransport> transport,
                      S2SConfig config, TimeSource now)
@@ -87,7 +126,9 @@ S2SClient::S2SClient(std::shared_ptr<EventQueue> queue, std::unique_ptr<bv::net:
       config_(std::move(config)),
       now_(std::move(now)),
       transport_(std::move(transport)) {
-  if (config_.osVersion.empty()) config_.osVersion = OsVersion();
+  if (config_.osVersion.empty()) config_.osVersion = DesktopOsVersion();
+  if (config_.appVersion.empty()) config_.appVersion = kGameVersion;
+  if (config_.platform.empty()) config_.platform = config_.service == S2SService::Singular ? "pc" : "windows";
   config_.baseUrl = Trimmed(config_.baseUrl);
 }
 
@@ -104,9 +145,14 @@ bv::net::HttpRequest S2SClient::BuildRequest(const QueuedEvent* e, double unixNo
   req.timeoutSeconds = config_.timeoutSeconds;
   req.connectTimeoutSeconds = std::min(5.0, config_.timeoutSeconds);
   if (config_.service == S2SService::Singular) {
-    std::vector<std::pair<std::string, std::string>> p = {
-        {"a", config_.key},        {"p", config_.platform},          {"i", config_.appId}, {"os", "Linux"},
-        {"ve", config_.osVersion}, {"sdid", config_.installationId}, {"use_ip", "true"}};
+    std::vector<std::pair<std::string, std::string>> p = {{"a", config_.key},
+                                                          {"p", config_.platform},
+                                                          {"i", config_.appId},
+                                                          {"os", config_.os},
+                                                          {"ve", config_.osVersion},
+                                                          {"av", config_.appVersion},
+                                                          {"sdid", config_.installationId},
+                                                          {"use_ip", "true"}};
     if (!config_.customUserId.empty()) p.emplace_back("custom_user_id", config_.customUserId);
     req.method = "GET";
     if (!e) {
@@ -127,13 +173,19 @@ bv::net::HttpRequest S2SClient::BuildRequest(const QueuedEvent* e, double unixNo
   req.url = config_.baseUrl + "/v0/event";
   req.headers = {{"Authorization", "Basic " + Base64(config_.key + ":")},
                  {"Content-Type", "application/x-www-form-urlencoded"}};
-  req.body = Query({{"bundle_id", config_.appId},
-                    {"platform", config_.platform},
-                    {"os_version", config_.osVersion},
-                    {"sdk_version", "brightvale-s2s-1"},
-                    {"analytics_installation_id", config_.installationId},
-                    {"event", e ? e->name : std::string()},
-                    {"event_id", e ? e->eventId : std::string()}});
+  std::vector<std::pair<std::string, std::string>> p = {{"bundle_id", config_.appId},
+                                                        {"platform", config_.platform},
+                                                        {"os_version", config_.osVersion},
+                                                        {"app_version", config_.appVersion},
+                                                        {"sdk_version", "server"},
+                                                        {"analytics_installation_id", config_.installationId},
+                                                        {"advertising_id", kNoAdvertisingId},
+                                                        {"limit_ad_tracking", "1"}};
+  if (e) {
+    p.emplace_back("event", e->name);
+    p.emplace_back("event_id", e->eventId);
+  }
+  req.body = Query(p);
   return req;
 }
 
@@ -142,20 +194,19 @@ void S2SClient::Update() {
   if (inFlight_ || now_() < nextAt_) return;
   const double unixNow =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const bool launch = config_.service == S2SService::Singular && !launched_;
+  // Every start is reported first: both services count an install from the first one.
+  const bool launch = !launched_;
   std::optional<QueuedEvent> e;
   if (!launch) {
     e = queue_->Front(serviceName());
     if (!e) return;
     // The try is on disk before the request leaves: a restart then knows it may have arrived.
     if (!queue_->MarkTried(e->id)) return;
-  } else if (queue_->Size(serviceName()) == 0) {
-    return;  // a session is opened only when there is something to send after it
   }
   inFlight_ = true;
   std::weak_ptr<int> alive = alive_;
   const int64_t id = e ? e->id : 0;
-  std::string name = e ? e->name : std::string("launch");
+  std::string name = e ? e->name : std::string(config_.service == S2SService::Singular ? "launch" : "open");
   transport_->send(BuildRequest(e ? &*e : nullptr, unixNow),
                    [this, alive, id, name, launch](const bv::net::HttpResponse& r) {
                      if (!alive.expired()) onAnswer(r, id, name, launch);
@@ -164,12 +215,24 @@ void S2SClient::Update() {
 
 void S2SClient::onAnswer(const bv::net::HttpResponse& r, int64_t id, const std::string& name, bool launch) {
   inFlight_ = false;
-  const std::string why = Refusal(config_.service, r);
-  if (why.empty()) {
+  std::string why;
+  const S2SAnswer kind = ClassifyS2SAnswer(config_.service, r, why);
+  const char* who = config_.service == S2SService::Singular ? "Singular" : "Tenjin";
+  if (kind != S2SAnswer::RetryLater) {
+    if (kind == S2SAnswer::Refused) {
+      // Sending it again would be refused again, and would hold up every later event.
+      if (launch)
+        bv::log::warn("Attribution: ", who, " refused the session report (", why, "); events follow anyway");
+      else
+        bv::log::warn("Attribution: ", who, " refused '", name, "' (", why,
+                      "); kept in dead_events, not sent again");
+    }
     if (launch)
       launched_ = true;
-    else
+    else if (kind == S2SAnswer::Accepted)
       queue_->Remove(id);
+    else if (!queue_->DeadLetter(id, why))
+      queue_->Remove(id);  // never a refused event at the front for ever
     failures_ = 0;
     nextAt_ = 0;
     return;
@@ -178,8 +241,7 @@ void S2SClient::onAnswer(const bv::net::HttpResponse& r, int64_t id, const std::
   const double wait =
       std::min(config_.retryCap, config_.retryBase * std::pow(2.0, std::min(failures_ - 1, 30)));
   nextAt_ = now_() + wait;
-  bv::log::warn("Attribution: ", config_.service == S2SService::Singular ? "Singular" : "Tenjin",
-                " did not take '", name, "' (", why, "); next try in ", wait, " s");
+  bv::log::warn("Attribution: ", who, " did not take '", name, "' (", why, "); next try in ", wait, " s");
 }
 
 }  // namespace brightvale

@@ -21,6 +21,39 @@ struct BackendError {
   std::string error;  // the error's name, e.g. "InvalidSessionTicket"
   int errorCode = 0;  // the backend's numeric code, e.g. 1100
   std::string errorMessage;
+  // The client answered from a refusal it already had, without sending: already logged.
+  bool repeated = false;
+};
+
+// What an error means for the caller. RetryLater: nothing or nothing final happened
+// (offline, timeout, 5xx, throttling, an unreadable answer); asking again later may
+// work. Refused: the service looked at the request and said no (4xx, service error
+// codes other than an ended session); the same request will be refused again.
+enum class BackendErrorKind { RetryLater, Refused };
+BackendErrorKind ClassifyError(const BackendError& error);
+inline bool IsRefusal(const BackendError& error) { return ClassifyError(error) == BackendErrorKind::Refused; }
+
+// Error codes of the hosted backend that the game treats by name.
+namespace backend_codes {
+inline constexpr int kAPINotEnabledForGameClientAccess = 1082;
+inline constexpr int kRequestViewConstraintParamsNotAllowed = 1303;
+}  // namespace backend_codes
+
+// Which currency changes the backend refused for good in this run. With a currency
+// here, its local value is the truth: its balance is still read, but nothing is pushed
+// and a read does not overwrite the local value. Kept by the backend client, read by
+// the mirror (PlayfabManager).
+class CurrencyFallback {
+ public:
+  bool Pushes(const std::string& code) const { return !all_ && !codes_.count(code); }
+  bool Active() const { return all_ || !codes_.empty(); }
+  // A refused change of `code`; "not enabled for game clients" stops every currency.
+  // Logs once per currency, naming the title setting when that is the cause.
+  void Refuse(const std::string& code, const BackendError& why);
+
+ private:
+  bool all_ = false;
+  std::map<std::string, bool> codes_;
 };
 
 template <class T>
@@ -64,6 +97,12 @@ class Backend {
   // Both answer the new balance.
   virtual void AddUserVirtualCurrency(const std::string& code, int amount, Callback<int> done) = 0;
   virtual void SubtractUserVirtualCurrency(const std::string& code, int amount, Callback<int> done) = 0;
+
+  // Currency changes refused for good in this run (none for a backend that never refuses).
+  virtual const CurrencyFallback& Currencies() const {
+    static const CurrencyFallback none;
+    return none;
+  }
 
   // Runs the callbacks of the answers that have arrived. Main thread, once per frame.
   virtual void Pump() = 0;

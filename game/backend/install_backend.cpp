@@ -58,6 +58,8 @@ PlayfabManager& InstallBackend(bv::World& world, const BackendOptions& options) 
       RestBackendOptions rest;
       rest.titleId = settings.titleId;
       rest.baseUrl = settings.baseUrl;
+      rest.userAgent = DefaultUserAgent(options.gameVersion);
+      rest.defaultCountry = settings.country;
       bv::World* w = &world;
       backend = std::make_unique<RestBackend>(std::make_unique<bv::net::CurlTransport>(), rest,
                                               [w] { return w->clock().unscaledTime(); });

@@ -14,6 +14,7 @@
 #include "game/backend/backend.h"
 #include "game/backend/backend_settings.h"
 #include "game/backend/playfab_manager.h"
+#include "game/config/build_version.h"
 
 namespace brightvale {
 
@@ -21,7 +22,7 @@ struct BackendOptions {
   std::filesystem::path dataDir;    // the settings file and the embedded backend's file
   std::filesystem::path assetsDir;  // bundled title data: <assetsDir>/backend/title_data.json
   std::string deviceId;             // empty: the identifier kept in the player store
-  std::string gameVersion = "1.0.0";
+  std::string gameVersion = kGameVersion;
   EnvLookup env;  // empty: the process environment
   // Tests: the backend to use instead of the configured one.
   std::function<std::unique_ptr<Backend>(bv::World&)> makeBackend;

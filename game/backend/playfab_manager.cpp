@@ -49,6 +49,7 @@ void PlayfabInitializer::Login() {
   loginStarted_ = true;
   backend_->LoginWithCustomID(deviceId_, true, [this](const BackendResult<LoginInfo>& r) {
     loginRunning_ = false;
+    loginError_ = r.error;
     if (!r.ok()) {
       OnError(r.error);
       OnLoginFailure();
@@ -60,8 +61,13 @@ void PlayfabInitializer::Login() {
 }
 
 void PlayfabInitializer::OnError(const BackendError& error) {
+  if (error.repeated) return;  // logged when it was first refused
   std::string message = error.errorMessage.empty() ? error.error : error.errorMessage;
-  bv::log::warn("<color=Red>(Playfab) Error : </color> ", message);
+  if (IsRefusal(error))
+    bv::log::warn("<color=Red>(Playfab) Error : </color> ", message, " (", error.error, " ", error.errorCode,
+                  ": refused; not sent again)");
+  else
+    bv::log::warn("<color=Red>(Playfab) Error : </color> ", message);
 }
 
 // --- PlayfabManager: wiring and frame
@@ -134,7 +140,8 @@ void PlayfabManager::Update() {
   const double t = now();
   // A session the backend ended for good (a second refusal after logging in again) is
   // a failed login too: tried again later.
-  if (loginStarted_ && !loginRunning_ && !loginFailed_ && !IsClientLoggedIn()) OnLoginFailure();
+  if (loginStarted_ && !loginRunning_ && !loginFailed_ && !loginRefused_ && !IsClientLoggedIn())
+    OnLoginFailure();
   if (loginFailed_ && !loginRunning_ && t >= loginRetryAt_) {
     loginFailed_ = false;
     Login();
@@ -167,6 +174,13 @@ void PlayfabManager::resync() {
 // --- login and loads
 
 void PlayfabManager::OnLoginFailure() {
+  if (IsRefusal(loginError_)) {
+    // The same login would be refused again: the game plays on its local state.
+    if (!loginRefused_)
+      bv::log::warn("(Playfab) the login was refused; the game keeps its local progress in this run");
+    loginRefused_ = true;
+    return;
+  }
   // Tried again with a growing wait: otherwise play offline would never sync in this run.
   loginFailed_ = true;
   loginDelay_ = grow(loginDelay_, kFirstLoginRetrySeconds, kMaxLoginRetrySeconds);
@@ -306,7 +320,12 @@ void PlayfabManager::GetVirtualCurrencies() {
 
 void PlayfabManager::applyCoinBalance(int balance) {
   playerCoins = balance;
-  resyncDelay_ = 0;
+  // A read after a failed transfer is no recovery: the resend after it waits longer each time.
+  if (!coinUncertain_) resyncDelay_ = 0;
+  if (!pushes("CN")) {
+    coinBase_ = balance;  // read, never pushed: the local coins stay as they are
+    return;
+  }
   if (coinUncertain_) {
     // Whether the failed transfer counted or not, the local value is what the backend lacks.
     coinUnsent_ = int64_t{Config::GetCoin()} - balance;
@@ -336,7 +355,8 @@ void PlayfabManager::SubstractCoins(int amount) {
 }
 
 void PlayfabManager::sendCoins() {
-  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0) return;
+  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0 || !pushes("CN"))
+    return;
   const int d = static_cast<int>(std::clamp<int64_t>(coinUnsent_, -INT_MAX, INT_MAX));
   coinUnsent_ -= d;
   inUse = true;
@@ -351,6 +371,7 @@ void PlayfabManager::sendCoins() {
       return;
     }
     bv::log::info(kUpdated);
+    resyncDelay_ = 0;
     coinBase_ = *r.value;
     playerCoins = *r.value;
     markCoinsAhead();
@@ -383,7 +404,7 @@ void PlayfabManager::applyLevelBalance(int balance) {
   const int level = clampLevel(balance);
   playerLevel = level;
   if (!isInit) {
-    Config::SetCurrLevel(level, true);
+    Config::SetCurrLevel(level, pushes("LV"));  // without pushes the local level is the truth
     // Levels won in this run before the first read stay won.
     if (levelWantedSure_ > level) Config::SetCurrLevel(levelWantedSure_, false);
     isInit = true;
@@ -406,6 +427,10 @@ void PlayfabManager::TargetLevel(int targetLevel, std::function<void(bool accept
   } else if (!IsClientLoggedIn()) {
     later([accepted = std::move(accepted)] { accepted(false); });
     return;
+  } else if (!pushes("LV")) {
+    std::vector<LevelWaiter> one{{target, std::move(accepted)}};
+    acceptLevelsLocally(one);
+    return;
   } else {
     levelWaiters_.push_back({target, std::move(accepted)});
   }
@@ -423,8 +448,18 @@ void PlayfabManager::settleLevelWaiters(bool ok, std::vector<LevelWaiter>& batch
   batch.clear();
 }
 
+void PlayfabManager::acceptLevelsLocally(std::vector<LevelWaiter>& batch) {
+  for (const LevelWaiter& w : batch) Config::SetCurrLevel(w.target, false);
+  settleLevelWaiters(true, batch);
+  recomputeLevelWanted();
+}
+
 void PlayfabManager::pushLevel() {
   if (!IsClientLoggedIn() || !isInit || levelInFlight_ || levelUncertain_) return;
+  if (!pushes("LV")) {
+    acceptLevelsLocally(levelWaiters_);
+    return;
+  }
   const int d = levelWanted_ - playerLevel;
   if (d <= 0) {
     settleLevelWaiters(true, levelWaiters_);
@@ -434,6 +469,10 @@ void PlayfabManager::pushLevel() {
   auto batch = std::make_shared<std::vector<LevelWaiter>>(std::exchange(levelWaiters_, {}));
   backend_->AddUserVirtualCurrency("LV", d, [this, batch](const BackendResult<int>& r) {
     levelInFlight_ = false;
+    if (!r.ok() && !pushes("LV")) {
+      acceptLevelsLocally(*batch);
+      return;
+    }
     if (!r.ok()) {
       levelUncertain_ = true;
       OnError(r.error);
@@ -459,7 +498,7 @@ void PlayfabManager::GetStars() {
   readBalance("SR", [this](int balance) {
     playerStars = std::max(balance, 0);
     starsLoaded_ = true;
-    Config::SetStars(playerStars);
+    Config::SetStars(pushes("SR") ? playerStars : std::max(playerStars, Config::GetCountStars()));
     bv::log::info("Current Player Stars: ", playerStars);
     bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Stars!</color>");
     pushStars();  // results recorded before the login
@@ -473,7 +512,7 @@ void PlayfabManager::AddStars(int starsAmount) {
 }
 
 void PlayfabManager::pushStars() {
-  if (!IsClientLoggedIn() || starsInFlight_ || starsUnsent_ <= 0) return;
+  if (!IsClientLoggedIn() || starsInFlight_ || starsUnsent_ <= 0 || !pushes("SR")) return;
   const int amount = static_cast<int>(std::min<int64_t>(starsUnsent_, INT_MAX));
   starsUnsent_ -= amount;
   sendStars(amount);
@@ -498,7 +537,7 @@ void PlayfabManager::sendStars(int amount) {
 }
 
 void PlayfabManager::UpdateStars() {
-  if (!IsClientLoggedIn() || inUse || !starsLoaded_ || starsInFlight_) return;
+  if (!IsClientLoggedIn() || inUse || !starsLoaded_ || starsInFlight_ || !pushes("SR")) return;
   const int total = Config::GetCountStars();
   if (playerStars < total) sendStars(total - playerStars);
 }

@@ -28,6 +28,10 @@
 // the sum of best results.
 // Offline. A failed login is tried again with a growing wait, and loads that failed are
 // asked again, so play offline syncs once the backend is back.
+// Refusals. A login the backend refused for good is not tried again in the run. A
+// currency whose changes the backend refused (the client's CurrencyFallback) keeps its
+// local value as the truth: reads still fill playerCoins/playerLevel/playerStars, but
+// nothing is pushed, a read overwrites nothing local, and a skip is taken locally.
 // Title data. Each value is checked (title_records.h); a refused value is logged and the
 // value in force (the bundled one, or an earlier answer) stays.
 
@@ -63,6 +67,7 @@ class PlayfabInitializer : public bv::Component {
 
   std::unique_ptr<Backend> backend_;
   std::string deviceId_;
+  BackendError loginError_;  // the last login's
   bool loginRunning_ = false;
   bool loginStarted_ = false;
 };
@@ -132,6 +137,9 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   int64_t UnsentCoins() const { return coinUnsent_; }
   bool CoinsUncertain() const { return coinUncertain_; }
   bool CoinsSettled() const { return coinBase_ && !inUse && !coinUncertain_ && coinUnsent_ == 0; }
+  // False once the backend refused changes of `code` for good: the local value is then
+  // the truth, its balance is read but not pushed (CurrencyFallback).
+  bool pushes(const char* code) const { return !backend_ || backend_->Currencies().Pushes(code); }
 
   std::unique_ptr<bv::Component> clone() const override;
 
@@ -163,6 +171,7 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void pushLevel();
   void applyLevelBalance(int balance);
   void settleLevelWaiters(bool ok, std::vector<LevelWaiter>& batch);
+  void acceptLevelsLocally(std::vector<LevelWaiter>& batch);
   void pushStars();
   void sendStars(int amount);
   void writePlayerData(bool init);
@@ -198,6 +207,7 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   int dataWrites_ = 0;
 
   bool loginFailed_ = false;
+  bool loginRefused_ = false;  // for good: not tried again in this run
   double loginRetryAt_ = 0;
   double loginDelay_ = 0;
   double resyncAt_ = -1;

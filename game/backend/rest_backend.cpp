@@ -1,5 +1,7 @@
 #include "game/backend/rest_backend.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -7,20 +9,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/backend/backend_errors.h"
+#include "game/config/build_version.h"
 
 namespace brightvale {
 namespace {
 
 using nlohmann::json;
 
-bool isReloginCode(int http, int code) { return http == 401 || code == 1074 || code == 1100 || code == 1153; }
-// The server refused before doing anything: always safe to send again.
-bool isThrottle(int http, int code) {
-  return http == 429 || code == 1199 || code == 1342 || code == 1133 || code == 1287;
-}
-bool isTransient(int http, int code) {
-  return http == 408 || http == 409 || http == 500 || http == 502 || http == 503 || http == 504 ||
-         code == 1123 || code == 1127;
+using backend_codes::IsRelogin;
+using backend_codes::IsThrottle;
+using backend_codes::IsTransient;
+
+bool isCurrencyChange(const std::string& op) {
+  return op == "AddUserVirtualCurrency" || op == "SubtractUserVirtualCurrency";
 }
 
 int toInt(const json& v) {
@@ -54,6 +56,12 @@ double retryAfter(const bv::net::HttpResponse& r, const json& doc) {
 
 }  // namespace
 
+std::string DefaultUserAgent(const std::string& version) {
+  utsname u{};
+  const std::string os = ::uname(&u) == 0 && u.sysname[0] ? std::string(u.sysname) : std::string("unknown");
+  return "brightvale/" + version + " (" + os + ")";
+}
+
 struct RestBackend::Call {
   std::string op;
   json body;
@@ -67,6 +75,7 @@ struct RestBackend::Call {
 RestBackend::RestBackend(std::unique_ptr<bv::net::HttpTransport> transport, RestBackendOptions options,
                          TimeSource now)
     : options_(std::move(options)), now_(std::move(now)), transport_(std::move(transport)) {
+  if (options_.userAgent.empty()) options_.userAgent = DefaultUserAgent(kGameVersion);
   url_ = options_.baseUrl.empty() ? "https://" + options_.titleId + ".playfabapi.com" : options_.baseUrl;
   while (!url_.empty() && url_.back() == '/') url_.pop_back();
   if (!now_) now_ = [] { return 0.0; };
@@ -87,15 +96,31 @@ RestBackend::CallPtr RestBackend::makeCall(std::string op, json body, bool auth,
   return c;
 }
 
+std::string RestBackend::requestKey(const Call& call) {
+  return call.op + " " + call.body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void RestBackend::send(const CallPtr& call) {
+  // Answers never run inside the call that asked: a request that ends here ends in Pump().
   if (call->auth && ticket_.empty()) {
-    fail(call, clientError("NotAuthenticated", "not logged in"));
+    failLater_.emplace_back(call, clientError("NotAuthenticated", "not logged in"));
+    return;
+  }
+  if (auto it = refused_.find(requestKey(*call)); it != refused_.end()) {
+    BackendError again = it->second;
+    again.repeated = true;
+    failLater_.emplace_back(call, again);
     return;
   }
   ++call->attempts;
+  if (call == inventory_) inventoryJoinable_ = changesInFlight_ == 0;
+  if (isCurrencyChange(call->op)) {
+    ++changesInFlight_;
+    inventoryJoinable_ = false;  // a read already out may predate this change
+  }
   bv::net::HttpRequest r;
   r.url = url_ + "/Client/" + call->op;
-  r.headers = {{"Content-Type", "application/json"}};
+  r.headers = {{"Content-Type", "application/json"}, {"User-Agent", options_.userAgent}};
   if (call->auth) r.headers.emplace_back("X-Authorization", ticket_);
   // Text from outside (ids, data values) may hold bad UTF-8; dump() would throw on it.
   r.body = call->body.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -124,6 +149,7 @@ void RestBackend::fail(const CallPtr& call, const BackendError& error) {
 
 void RestBackend::onAnswer(const CallPtr& call, const bv::net::HttpResponse& r) {
   using bv::net::HttpError;
+  if (isCurrencyChange(call->op) && --changesInFlight_ == 0) startNextInventory();
   if (r.error != HttpError::None) {
     const BackendError why =
         clientError(r.error == HttpError::Timeout ? "Timeout" : "ConnectionError",
@@ -156,19 +182,20 @@ void RestBackend::onAnswer(const CallPtr& call, const bv::net::HttpResponse& r) 
     e.errorMessage = std::string(envelope ? "answer without data" : "answer is not JSON") + " (HTTP " +
                      std::to_string(r.status) + ")";
 
-  if (call->auth && isReloginCode(e.httpCode, e.errorCode)) {
+  if (call->auth && IsRelogin(e.httpCode, e.errorCode)) {
     relogin(call, e);
     return;
   }
-  if (isThrottle(e.httpCode, e.errorCode)) {
+  if (IsThrottle(e.httpCode, e.errorCode)) {
     const double asked = retryAfter(r, doc);
     again(call, asked >= 0 ? std::min(asked, options_.retryAfterMaxSeconds) : backoff(call->attempts), e);
     return;
   }
-  if (call->repeatable && isTransient(e.httpCode, e.errorCode)) {
+  if (call->repeatable && IsTransient(e.httpCode, e.errorCode)) {
     again(call, backoff(call->attempts), e);
     return;
   }
+  if (IsRefusal(e)) refused_.emplace(requestKey(*call), e);
   fail(call, e);
 }
 
@@ -200,47 +227,60 @@ void RestBackend::relogin(const CallPtr& call, const BackendError& why) {
 
 void RestBackend::login(const std::string& customId, bool createAccount, Callback<LoginInfo> done,
                         bool isRelogin) {
-  json body = {{"TitleId", options_.titleId},
-               {"CustomId", customId},
-               {"CreateAccount", createAccount},
-               {"InfoRequestParameters",
-                {{"GetPlayerProfile", true}, {"ProfileConstraints", {{"ShowLocations", true}}}}}};
+  json body = {{"TitleId", options_.titleId}, {"CustomId", customId}, {"CreateAccount", createAccount}};
+  const bool withProfile = !withoutProfile_;
+  if (withProfile)
+    body["InfoRequestParameters"] = {{"GetPlayerProfile", true},
+                                     {"ProfileConstraints", {{"ShowLocations", true}}}};
   customId_ = customId;
-  auto call = makeCall("LoginWithCustomID", std::move(body), false, true,
-                       [this, done = std::move(done), isRelogin](const json* data, const BackendError& err) {
-                         BackendResult<LoginInfo> r;
-                         if (!data) {
-                           if (!isRelogin) ticket_.clear();
-                           r.error = err;
-                           if (done) done(r);
-                           return;
-                         }
-                         const std::string ticket = text(*data, "SessionTicket");
-                         if (ticket.empty()) {
-                           r.error =
-                               clientError("UnexpectedAnswer", "login answer without a session ticket", 200);
-                           if (done) done(r);
-                           return;
-                         }
-                         ticket_ = ticket;
-                         LoginInfo info;
-                         info.playFabId = text(*data, "PlayFabId");
-                         if (auto it = data->find("NewlyCreated"); it != data->end() && it->is_boolean())
-                           info.newlyCreated = it->get<bool>();
-                         auto payload = data->find("InfoResultPayload");
-                         if (payload != data->end() && payload->is_object()) {
-                           auto profile = payload->find("PlayerProfile");
-                           if (profile != payload->end() && profile->is_object()) {
-                             info.hasProfile = true;
-                             auto locations = profile->find("Locations");
-                             if (locations != profile->end() && locations->is_array() &&
-                                 !locations->empty() && (*locations)[0].is_object())
-                               info.countryCode = text((*locations)[0], "CountryCode");
-                           }
-                         }
-                         r.value = std::move(info);
-                         if (done) done(r);
-                       });
+  auto call = makeCall(
+      "LoginWithCustomID", std::move(body), false, true,
+      [this, done = std::move(done), isRelogin, withProfile, customId, createAccount](
+          const json* data, const BackendError& err) mutable {
+        BackendResult<LoginInfo> r;
+        if (!data && withProfile && err.errorCode == backend_codes::kRequestViewConstraintParamsNotAllowed) {
+          // The title keeps locations from clients: the login without the profile,
+          // for the rest of the run.
+          withoutProfile_ = true;
+          bv::log::warn("(Playfab) the title refuses the profile's locations at login (", err.error,
+                        "): logging in without them; the country comes from the default");
+          login(customId, createAccount, std::move(done), isRelogin);
+          return;
+        }
+        if (!data) {
+          if (!isRelogin) ticket_.clear();
+          r.error = err;
+          if (done) done(r);
+          return;
+        }
+        const std::string ticket = text(*data, "SessionTicket");
+        if (ticket.empty()) {
+          r.error = clientError("UnexpectedAnswer", "login answer without a session ticket", 200);
+          if (done) done(r);
+          return;
+        }
+        ticket_ = ticket;
+        LoginInfo info;
+        info.playFabId = text(*data, "PlayFabId");
+        if (auto it = data->find("NewlyCreated"); it != data->end() && it->is_boolean())
+          info.newlyCreated = it->get<bool>();
+        auto payload = data->find("InfoResultPayload");
+        if (!withProfile) {
+          info.hasProfile = !options_.defaultCountry.empty();
+          info.countryCode = options_.defaultCountry;
+        } else if (payload != data->end() && payload->is_object()) {
+          auto profile = payload->find("PlayerProfile");
+          if (profile != payload->end() && profile->is_object()) {
+            info.hasProfile = true;
+            auto locations = profile->find("Locations");
+            if (locations != profile->end() && locations->is_array() && !locations->empty() &&
+                (*locations)[0].is_object())
+              info.countryCode = text((*locations)[0], "CountryCode");
+          }
+        }
+        r.value = std::move(info);
+        if (done) done(r);
+      });
   send(call);
 }
 
@@ -306,25 +346,45 @@ void RestBackend::UpdateUserData(const StringMap& data, Callback<Done> done) {
 }
 
 void RestBackend::GetUserInventory(Callback<CurrencyMap> done) {
-  send(makeCall("GetUserInventory", json::object(), true, true,
-                [done = std::move(done)](const json* data, const BackendError& err) {
-                  BackendResult<CurrencyMap> r;
-                  r.error = err;
-                  if (data) {
-                    CurrencyMap m;
-                    auto vc = data->find("VirtualCurrency");
-                    if (vc != data->end() && vc->is_object())
-                      for (auto it = vc->begin(); it != vc->end(); ++it) {
-                        if (it.value().is_number_integer())
-                          m[it.key()] = toInt(it.value());
-                        else
-                          bv::log::warn("Backend: currency '", it.key(),
-                                        "' balance is not an integer; ignored");
-                      }
-                    r.value = std::move(m);
-                  }
-                  if (done) done(r);
-                }));
+  if (inventory_) {
+    (inventoryJoinable_ ? inventoryAskers_ : nextInventoryAskers_).push_back(std::move(done));
+    return;
+  }
+  readInventory({std::move(done)});
+}
+
+// The asks that could not join go out together once no change is in flight, so the
+// answer is newer than every change sent before them.
+void RestBackend::startNextInventory() {
+  if (!inventory_ && changesInFlight_ == 0 && !nextInventoryAskers_.empty())
+    readInventory(std::exchange(nextInventoryAskers_, {}));
+}
+
+void RestBackend::readInventory(std::vector<Callback<CurrencyMap>> askers) {
+  inventoryAskers_ = std::move(askers);
+  inventory_ = makeCall(
+      "GetUserInventory", json::object(), true, true, [this](const json* data, const BackendError& err) {
+        BackendResult<CurrencyMap> r;
+        r.error = err;
+        if (data) {
+          CurrencyMap m;
+          auto vc = data->find("VirtualCurrency");
+          if (vc != data->end() && vc->is_object())
+            for (auto it = vc->begin(); it != vc->end(); ++it) {
+              if (it.value().is_number_integer())
+                m[it.key()] = toInt(it.value());
+              else
+                bv::log::warn("Backend: currency '", it.key(), "' balance is not an integer; ignored");
+            }
+          r.value = std::move(m);
+        }
+        std::vector<Callback<CurrencyMap>> answered = std::exchange(inventoryAskers_, {});
+        inventory_.reset();
+        startNextInventory();
+        for (auto& done : answered)
+          if (done) done(r);
+      });
+  send(inventory_);
 }
 
 namespace {
@@ -345,14 +405,29 @@ std::function<void(const json*, const BackendError&)> balanceAnswer(Backend::Cal
 }
 }  // namespace
 
+void RestBackend::currencyChange(const char* op, const std::string& code, int amount, Callback<int> done) {
+  auto answer = balanceAnswer(std::move(done));
+  auto call = makeCall(op, {{"VirtualCurrency", code}, {"Amount", amount}}, true, false,
+                       [this, code, answer](const json* data, const BackendError& err) {
+                         if (!data && IsRefusal(err)) currencies_.Refuse(code, err);
+                         answer(data, err);
+                       });
+  if (!currencies_.Pushes(code)) {
+    BackendError off =
+        clientError("CurrencyChangesRefused", "the backend refused changes of " + code + " in this run", 400);
+    off.repeated = true;
+    failLater_.emplace_back(call, off);
+    return;
+  }
+  send(call);
+}
+
 void RestBackend::AddUserVirtualCurrency(const std::string& code, int amount, Callback<int> done) {
-  send(makeCall("AddUserVirtualCurrency", {{"VirtualCurrency", code}, {"Amount", amount}}, true, false,
-                balanceAnswer(std::move(done))));
+  currencyChange("AddUserVirtualCurrency", code, amount, std::move(done));
 }
 
 void RestBackend::SubtractUserVirtualCurrency(const std::string& code, int amount, Callback<int> done) {
-  send(makeCall("SubtractUserVirtualCurrency", {{"VirtualCurrency", code}, {"Amount", amount}}, true, false,
-                balanceAnswer(std::move(done))));
+  currencyChange("SubtractUserVirtualCurrency", code, amount, std::move(done));
 }
 
 double RestBackend::NextRetryAt() const {
@@ -364,6 +439,7 @@ double RestBackend::NextRetryAt() const {
 
 void RestBackend::Pump() {
   transport_->pump();
+  for (auto& [call, error] : std::exchange(failLater_, {})) fail(call, error);
   if (waiting_.empty()) return;
   const double now = now_();
   std::vector<CallPtr> due;

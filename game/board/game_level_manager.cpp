@@ -9,13 +9,22 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/board_player.h"
+#include "game/board/covered_tile_taps.h"
 #include "game/board/item_tile_slot.h"
+#include "game/board/model/stack_look.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/feedback_effects.h"
 
 namespace brightvale {
 
 using bv::Vec3;
+
+namespace {
+// A full bar blushes once, briefly: well under three flashes a second.
+constexpr double kFullFlashSeconds = 0.35;
+constexpr bv::Color kFullFlashTint{1.0f, 0.45f, 0.4f};
+}  // namespace
 
 void GameLevelManager::remapReferences(const bv::CloneMap& m) {
   tileMapGroup = m.remap(tileMapGroup);
@@ -39,6 +48,8 @@ void GameLevelManager::Start() {
   InitListMoveType();
   ReadDataTileMap();
   ShowSlotBG();
+  // After the tiles, so the world's tap areas answer a point before the covered pictures.
+  object().addComponent<CoveredTileTaps>().board = this;
 }
 
 void GameLevelManager::InitSlotPosition(Vec3 pos) {
@@ -166,6 +177,8 @@ void GameLevelManager::FloorGenerateItemTileDatas() {
     auto* tile = obj->getComponent<ItemTile>();
     if (!tile) continue;
     tile->InitTile(i, rec.indexOnMap, rec.floorIndex, rec.posTile, rec.itemData);
+    const auto shift = model::StackLook::ShiftOf(rec.floorIndex, FloorCount() - 1);
+    tile->SetDrawShift({shift.x, shift.y});
     obj->setName(std::to_string(i));
     startCoroutine(PlaySound_MoveBoardStart(rec.floorIndex));
     if (Config::CheckTutorial_1() && i >= n - 3) {
@@ -294,8 +307,26 @@ void GameLevelManager::SetMoveItemSlot_Finished(ItemTile* tile) {
                              {"bar", listItemSlots.size()}});
   SetListItemSlot_ResetPosition();
   startCoroutine(CheckGameWin());
-  PlaySound(&SoundManager::PlaySound_FreeBlock);
+  CelebrateTriple(triple);
   if (BoardPlayer::instance) BoardPlayer::instance->AddMatchScore();
+}
+
+void GameLevelManager::CelebrateTriple(const std::vector<ItemTileSlot*>& triple) {
+  const float pitch = combo_.Next(world().clock().time());
+  if (SoundManager::instance) SoundManager::instance->PlaySound_FreeBlockAt(pitch);
+  if (!slotParentTranform || triple.empty()) return;
+  Vec3 at{};
+  for (const ItemTileSlot* slot : triple) at = at + slot->transform().position();
+  at = at * (1.0f / static_cast<float>(triple.size()));
+  fx::Sparkles(*slotParentTranform, at, 1.5f * ItemTile::TILE_SIZE);
+}
+
+void GameLevelManager::SetSlotBar_Full() {
+  const double now = world().clock().time();
+  if (now - fullFlashAt_ < kFullFlashSeconds) return;
+  fullFlashAt_ = now;
+  PlaySound(&SoundManager::PlaySound_Refused);
+  if (slotBG) fx::Flash(*slotBG, kFullFlashTint, kFullFlashSeconds);
 }
 
 bool GameLevelManager::CheckGameFinished() const {
@@ -313,7 +344,10 @@ bool GameLevelManager::CheckGameOver() const {
 
 bv::Routine GameLevelManager::CheckGameWin() {
   const bool finished = CheckGameFinished();
-  if (finished) PlaySound(&SoundManager::PlaySound_Clear);
+  if (finished) {
+    PlaySound(&SoundManager::PlaySound_Clear);
+    fx::Confetti(object(), transform().position(), 8 * ItemTile::TILE_SIZE);
+  }
   co_await bv::WaitSeconds{0.5};
   if (finished) SetGameWin();
 }
@@ -357,7 +391,7 @@ void GameLevelManager::ShowTut1_HandGuild() {
     if (prefab) handGuild = world().instantiate(*prefab, &object());
   }
   if (!handGuild) return;
-  const Vec3 p = listItemTile_Tutorials.front()->transform().position();
+  const Vec3 p = listItemTile_Tutorials.front()->DrawnPosition();
   handGuild->transform().setPosition({p.x, p.y, 0});
 }
 

@@ -13,6 +13,7 @@
 #include "engine/time/routine.h"
 #include "game/board/item_tile.h"
 #include "game/board/item_tile_data.h"
+#include "game/board/triple_combo.h"
 #include "game/config/config.h"
 
 namespace brightvale {
@@ -71,6 +72,8 @@ class GameLevelManager : public bv::Behaviour<GameLevelManager> {
   void SetGameOver();
   void SetListItemSlot_ResetPosition_Now();
   void SetListItemSlot_ResetPosition();
+  // A tap met a full bar: it flashes and a soft sound plays (at most once per flash).
+  void SetSlotBar_Full();
 
   // --- assists
   bool CheckUndoAvaiable() const;
@@ -110,6 +113,10 @@ class GameLevelManager : public bv::Behaviour<GameLevelManager> {
   // Kinds in the order the suggestion's walk first met them (all tiles / touchable ones).
   std::vector<Config::ITEM_TYPE> kindOrder_, kindOrderTouchable_;
   int FloorCount() const { return static_cast<int>(listFloors.size()); }
+
+  void CelebrateTriple(const std::vector<ItemTileSlot*>& triple);
+  TripleCombo combo_;
+  double fullFlashAt_ = -1;
 
   // The loss check of the latest arrival; an earlier one must not cut its second short.
   bv::RoutineHandle loseCheck_{};

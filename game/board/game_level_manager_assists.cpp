@@ -156,6 +156,9 @@ bv::Routine GameLevelManager::SuggestRoutine(std::vector<ItemTile*> tiles) {
   co_await bv::WaitSeconds{0.02};
   for (size_t i = 0; i < tiles.size(); ++i) {
     if (i > 0) co_await bv::WaitSeconds{0.1};
+    // The level may have ended between two tiles: nothing moves after a win or a loss.
+    if (Config::gameState == Config::GAME_STATE::WIN || Config::gameState == Config::GAME_STATE::LOSE)
+      co_return;
     ItemTile* t = tiles[i];
     // Re-read: the tile may have been tapped into the bar meanwhile.
     const auto onBoard = TilesOnBoard();

@@ -12,6 +12,7 @@
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile_check_collision.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/feedback_effects.h"
 
 namespace brightvale {
 
@@ -45,6 +46,20 @@ void ItemTile::Awake() {
 
 bv::Vec3 ItemTile::RestingPosition() const {
   return {TILE_SIZE * static_cast<float>(posTile.x), TILE_SIZE * static_cast<float>(posTile.y), pZ};
+}
+
+void ItemTile::SetDrawShift(bv::Vec2 shift) {
+  drawShift_ = shift;
+  if (objGroup) objGroup->transform().setLocalPosition(DrawShift3());
+  if (touchCollider2D) {
+    bv::AreaShape s = touchCollider2D->shape();
+    s.offset = shift;
+    touchCollider2D->setShape(s);
+  }
+}
+
+bv::Vec3 ItemTile::DrawnPosition() const {
+  return objGroup ? objGroup->transform().position() : transform().position();
 }
 
 void ItemTile::InitTile(int indexShow, int indexOnMap_, int floorIndex_, Vector2Int posTile_,
@@ -213,21 +228,36 @@ void ItemTile::Update() {
   }
 }
 
+void ItemTile::SetTouch_Refused() {
+  const double now = world().clock().time();
+  if (refusedAt_ == now) return;
+  refusedAt_ = now;
+  if (objGroup) fx::Shake(*objGroup);
+  PlaySound(&SoundManager::PlaySound_Refused);
+}
+
 void ItemTile::SetTouchItemTile() {
   if (Config::gameState != Config::GAME_STATE::PLAYING || itemTileState != State::FLOOR) return;
   GameLevelManager* board = GameLevelManager::instance;
   if (!board) return;
   if (Config::CheckTutorial_1()) {
-    if (!isTileTutorial) return;
+    if (!isTileTutorial) {
+      SetTouch_Refused();
+      return;
+    }
     board->SetNextTut1(this);
   } else if (isTileTutorial) {
     board->SetNextTut1(this);
   }
-  if ((Config::CheckTutorial_2() && Config::isShowTut2) || (Config::CheckTutorial_3() && Config::isShowTut3) ||
-      (Config::CheckTutorial_4() && Config::isShowTut4))
+  if ((Config::CheckTutorial_2() && Config::isShowTut2) ||
+      (Config::CheckTutorial_3() && Config::isShowTut3) ||
+      (Config::CheckTutorial_4() && Config::isShowTut4)) {
+    SetTouch_Refused();
     return;
+  }
   if (!board->IsItemTileMoveToSlot()) {
     bv::log::info("Chua the chuyen xuong slot");
+    board->SetSlotBar_Full();
     return;
   }
   if (BoardPlayer::instance) BoardPlayer::instance->HideTut_HandGuide();
@@ -262,7 +292,9 @@ void ItemTile::SetMoveToSlot(int indexSlot) {
     seq.Insert(0, bv::tw::scale(*objGroup, 1.1f, 0.1).setEase(Ease::OutQuad))
         .Insert(0, bv::tw::rotate(*objGroup, tilt, 0.1))
         .Insert(0.1, bv::tw::scale(*objGroup, 1.0f, 0.2).setEase(Ease::InQuad))
-        .Insert(0.1, bv::tw::rotate(*objGroup, 0, 0.2).setEase(Ease::InQuad));
+        .Insert(0.1, bv::tw::rotate(*objGroup, 0, 0.2).setEase(Ease::InQuad))
+        // The picture leaves from where it was drawn, not from the tile's resting place.
+        .Insert(0, bv::tw::moveLocal(*objGroup, {0, 0, 0}, 0.3).setEase(Ease::OutQuad));
   }
   seq.InsertCallback(0.1, [] { PlaySound(&SoundManager::PlaySound_Wind); })
       .Insert(0, bv::tw::moveLocal(object(), {0, 0, 0}, 0.3).setEase(Ease::OutQuad))
@@ -303,7 +335,8 @@ void ItemTile::SetItemTile_Undo() {
     seq.Insert(0, bv::tw::scale(*objGroup, 1.1f, 0.05).setEase(Ease::OutQuad))
         .Insert(0, bv::tw::rotate(*objGroup, tilt, 0.05))
         .Insert(0.05, bv::tw::scale(*objGroup, 1.0f, 0.1).setEase(Ease::InQuad))
-        .Insert(0.05, bv::tw::rotate(*objGroup, 0, 0.1).setEase(Ease::InQuad));
+        .Insert(0.05, bv::tw::rotate(*objGroup, 0, 0.1).setEase(Ease::InQuad))
+        .Insert(0, bv::tw::moveLocal(*objGroup, DrawShift3(), 0.2).setEase(Ease::OutQuad));
   }
   seq.Insert(0, bv::tw::moveLocal(object(), RestingPosition(), 0.2).setEase(Ease::OutQuad)).onComplete([this] {
     itemTileState = State::FLOOR;
@@ -320,6 +353,7 @@ void ItemTile::SetItemTile_Undo_Now() {
     bv::tw::kill(*objGroup);
     objGroup->transform().setLocalScale(bv::Vec3::one());
     objGroup->transform().setLocalRotation(0);
+    objGroup->transform().setLocalPosition(DrawShift3());
   }
   transform().setLocalPosition(RestingPosition());
   itemTileState = State::FLOOR;

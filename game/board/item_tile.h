@@ -65,6 +65,8 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   void SetItemTileSuggest();
   void SetOrderLayer_Move(int indexSlot);
   void SetTouchItemTile();
+  // A tap that cannot take the tile (covered, or held by a tutorial): a wobble and a soft sound.
+  void SetTouch_Refused();
 
   bool GetTouch_Avaiable() const;
   void SetTouch_Avaiable(bool b);
@@ -80,6 +82,13 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   bv::Vec3 RestingPosition() const;
   // Resting on the board and not covered: what a tap, the outline and the focus accept.
   bool IsFree() const;
+
+  // The picture and the tap area of a resting tile are drawn this far from its resting place
+  // (lower floors step out from under the upper ones); the cover trigger stays in place.
+  void SetDrawShift(bv::Vec2 shift);
+  bv::Vec2 DrawShift() const { return drawShift_; }
+  // Where the tile's picture is drawn, in the world.
+  bv::Vec3 DrawnPosition() const;
 
  protected:
   void Awake() override;
@@ -101,6 +110,9 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   void ApplyLook();
   bool strongShadow_ = false;
   bv::InputSystem* input_ = nullptr;  // looked up once: Update asks it every frame
+  bv::Vec2 drawShift_{};
+  double refusedAt_ = -1;  // a release reaches the tile twice (up, then click): answer once
+  bv::Vec3 DrawShift3() const { return {drawShift_.x, drawShift_.y, 0}; }
 };
 
 }  // namespace brightvale

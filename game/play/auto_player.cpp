@@ -135,7 +135,7 @@ AutoPlayer& InstallAutoplay(bv::World& world, std::function<void(const AutoplayR
 }
 
 void AutoPlayer::TapWorld(const ItemTile& tile) {
-  const bv::Vec3 p = tile.transform().position();
+  const bv::Vec3 p = tile.DrawnPosition();
   PostTap(world(), world().camera().worldToScreen({p.x, p.y}));
 }
 

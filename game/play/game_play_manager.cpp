@@ -176,6 +176,16 @@ void GamePlayManager::BindButtons() {
   bind(btnSuggest, &GamePlayManager::TouchSuggest);
   bind(btnShuffle, &GamePlayManager::TouchShuffle);
   bind(btnSkip, &GamePlayManager::TouchSkip);
+  auto lockedNotice = [this](const bv::ui::Ref<BBUIButton>& b, const char* item, int unlockLevel) {
+    if (!b) return;
+    b->OnPointerClickCallBack_Refused.add([this, item, unlockLevel, token = lifeToken()] {
+      if (token.expired() || level >= unlockLevel || Config::gameState != State::PLAYING) return;
+      Flows().ShowNotification(std::string(item) + " unlocks at level " + std::to_string(unlockLevel));
+    });
+  };
+  lockedNotice(btnUndo, "Undo", kUnlockLevel_Undo);
+  lockedNotice(btnSuggest, "Hint", kUnlockLevel_Suggest);
+  lockedNotice(btnShuffle, "Shuffle", kUnlockLevel_Shuffle);
 }
 
 void GamePlayManager::InitViews() {
@@ -249,7 +259,18 @@ void GamePlayManager::UpdateCount(HelpType type, bv::ui::Text* count, bv::ui::Te
 
 // --- help buttons -------------------------------------------------------------------
 
+bool GamePlayManager::AssistMayRun(const char* assist) const {
+  // A button's action runs when its click animation ends, which may be after the level
+  // ended: a help item is dead from the win or loss on, and spends nothing.
+  if (Config::gameState == State::PLAYING) return true;
+  bv::log::info("Help ", assist, " ignored: play has left PLAYING (state ",
+                static_cast<int>(Config::gameState), ")");
+  return false;
+}
+
 void GamePlayManager::TouchUndo() {
+  if (!AssistMayRun("undo")) return;
+  const bool lesson = TutorialStepOnScreen();
   GameLevelManager* board = Board();
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
   if (board && board->CheckUndoAvaiable() && count > 0) {
@@ -259,7 +280,7 @@ void GamePlayManager::TouchUndo() {
     SetUpdate_CountItem();
     if (objUndoBG) objUndoBG->setActive(true);
     if (Config::CheckTutorial_2() && Config::isShowTut2) HideTut2();
-    RequestInterstitial("undo used");
+    RequestInterstitial("undo used", lesson);
   } else if (count == 0) {
     OpenBuyItemPopup(HelpType::UNDO);
   }
@@ -267,13 +288,15 @@ void GamePlayManager::TouchUndo() {
 }
 
 void GamePlayManager::TouchSuggest() {
+  if (!AssistMayRun("suggest")) return;
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SUGGEST);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SUGGEST);
   } else {
     if (GameLevelManager* board = Board()) board->SetSuggest();
     if (Config::CheckTutorial_3() && Config::isShowTut3) HideTut3();
-    RequestInterstitial("suggest pressed");
+    RequestInterstitial("suggest pressed", lesson);
   }
   HideTut_HandGuide();
 }
@@ -287,6 +310,8 @@ void GamePlayManager::SetSuggestSuccess() {
 }
 
 void GamePlayManager::TouchShuffle() {
+  if (!AssistMayRun("shuffle")) return;
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SHUFFLE);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SHUFFLE);
@@ -297,7 +322,7 @@ void GamePlayManager::TouchShuffle() {
     SetUpdate_CountItem();
     if (objShuffleBG) objShuffleBG->setActive(true);
     if (Config::CheckTutorial_4() && Config::isShowTut4) HideTut4();
-    RequestInterstitial("shuffle used");
+    RequestInterstitial("shuffle used", lesson);
   }
   HideTut_HandGuide();
 }
@@ -318,8 +343,13 @@ void GamePlayManager::SetAddScore() {
   if (starGroup) starGroup->AddScore();
 }
 
-void GamePlayManager::RequestInterstitial(const char* moment) {
-  // The facade decides whether one is shown; until the ad service lands it only counts.
+void GamePlayManager::RequestInterstitial(const char* moment, bool duringLesson) {
+  if (duringLesson) {
+    bv::log::debug("Interstitial skipped, a lesson is on screen: ", moment);
+    bv::trace::emit("ad", {{"format", "interstitial"}, {"result", "skipped"}, {"by", "tutorial"}});
+    return;
+  }
+  // The facade decides whether one is shown.
   bv::log::debug("Interstitial asked for: ", moment);
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
 }
@@ -328,12 +358,13 @@ void GamePlayManager::RequestInterstitial(const char* moment) {
 
 void GamePlayManager::TouchPause() {
   if (Config::gameState != State::PLAYING) return;
+  const bool lesson = TutorialStepOnScreen();
   Config::gameState = State::PAUSE;
   TraceGameState();
   bv::trace::emit("popup", {{"name", "pause"}});
   Flows().OpenPausePopup(*this, level);
   HideTut_HandGuide();
-  RequestInterstitial("pause");
+  RequestInterstitial("pause", lesson);
 }
 
 void GamePlayManager::SetUnPause() {

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "game/board/game_level_manager.h"
+#include "game/board/model/stack_look.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -69,15 +70,18 @@ std::optional<bv::Vec3> UiPointInWorld(const bv::Object& element) {
 
 bv::ui::Rect BoardExtent(const GameLevelManager& board) {
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  const int top = static_cast<int>(board.listFloors.size()) - 1;
   auto add = [&](size_t floor, int x, int y) {
     if (floor >= board.listFloors.size() || !board.listFloors[floor]) return;
     const bv::Vec3 off = board.listFloors[floor]->transform().localPosition();
     const float cx = off.x + static_cast<float>(x) * ItemTile::TILE_SIZE;
     const float cy = off.y + static_cast<float>(y) * ItemTile::TILE_SIZE;
-    minX = std::min(minX, cx - kPad);
-    maxX = std::max(maxX, cx + kPad);
-    minY = std::min(minY, cy - kPad);
-    maxY = std::max(maxY, cy + kPad);
+    // Lower floors are drawn stepped out from under the upper ones: fit the pictures.
+    const auto shift = model::StackLook::ShiftOf(static_cast<int>(floor), top);
+    minX = std::min(minX, std::min(cx, cx + shift.x) - kPad);
+    maxX = std::max(maxX, std::max(cx, cx + shift.x) + kPad);
+    minY = std::min(minY, std::min(cy, cy + shift.y) - kPad);
+    maxY = std::max(maxY, std::max(cy, cy + shift.y) + kPad);
   };
   if (!board.listItemTileDatas.empty()) {
     // Dealt: every tile, the first tutorial's extra ones included.

@@ -11,6 +11,8 @@ namespace brightvale {
 
 void PlayFlows::OpenSkipPopup(PlayControls& play) { play.OpenSkipLevelPopup(); }
 
+void PlayFlows::ShowNotification(const std::string& text) { bv::log::info("Notice: ", text); }
+
 void LoadMenuScene(bv::World& world) {
   if (world.scenes().has("Menu")) {
     world.scenes().load("Menu");

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "game/config/config.h"
 
@@ -85,6 +86,8 @@ class PlayFlows {
   virtual void OpenSkipPopup(PlayControls& play);
   // The spin wheel or the coin shop is on screen (the idle hint stays quiet then).
   virtual bool IsShopOrSpinOpen() const = 0;
+  // A short floating message (a toast). Without a screen for it: one log line.
+  virtual void ShowNotification(const std::string& text);
 };
 
 class StandInPlayFlows : public PlayFlows {

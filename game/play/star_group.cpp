@@ -8,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/feedback_effects.h"
 
 namespace brightvale {
 
@@ -37,10 +38,31 @@ void StarGroup::SetFill(float amount) {
 }
 
 void StarGroup::Update() {
-  if (Config::gameState != Config::GAME_STATE::PLAYING) return;
+  if (Config::gameState != Config::GAME_STATE::PLAYING) {
+    SetWarning(-1);
+    return;
+  }
   if (Config::CheckTutorial_1() || Config::CheckTutorial_2() || Config::CheckTutorial_3() || Config::CheckTutorial_4())
     return;
   UpdateScore(static_cast<float>(world().clock().deltaTime()));
+  UpdateWarning();
+}
+
+void StarGroup::UpdateWarning() {
+  const bool draining = isCountDownTime && countDownTimeA > configLevelGame.timeA;
+  const bool near = currStar >= 1 && currStar < static_cast<int>(configLevelGame.listScrore_Stars.size()) &&
+                    score - configLevelGame.listScrore_Stars[static_cast<size_t>(currStar)] < kWarnPoints;
+  SetWarning(draining && near ? currStar - 1 : -1);
+}
+
+void StarGroup::SetWarning(int star) {
+  if (star == warned_) return;
+  auto image = [this](int i) -> bv::ui::Image* {
+    return i >= 0 && i < static_cast<int>(listStars.size()) ? listStars[static_cast<size_t>(i)] : nullptr;
+  };
+  if (bv::ui::Image* old = image(warned_)) fx::Pulse(old->object(), false);
+  warned_ = star;
+  if (bv::ui::Image* now = image(warned_)) fx::Pulse(now->object(), true);
 }
 
 void StarGroup::UpdateScore(float dt) {
@@ -83,6 +105,7 @@ void StarGroup::AddScore() {
 }
 
 void StarGroup::ChangeStar() {
+  SetWarning(-1);  // its own animation takes the mark from here
   currStar -= 1;
   if (currStar < 0) return;
   bv::trace::emit("stars", {{"stars", currStar}});

@@ -43,6 +43,11 @@ class StarGroup : public bv::Behaviour<StarGroup> {
 
   int triples = 0;  // triples counted this attempt (diagnostics, tests)
 
+  // The star mark about to be lost pulses through the last kWarnPoints of drain above its
+  // threshold; -1 while none does.
+  static constexpr float kWarnPoints = 4.0f;
+  int WarnedStar() const { return warned_; }
+
  protected:
   void Update() override;
 
@@ -51,7 +56,10 @@ class StarGroup : public bv::Behaviour<StarGroup> {
   void UpdateStar();
   void ChangeStar();
   void SetFill(float amount);
+  void UpdateWarning();
+  void SetWarning(int star);
   bv::Tween fillTween_;
+  int warned_ = -1;
 };
 
 }  // namespace brightvale

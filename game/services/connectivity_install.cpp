@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/layout_loader.h"
 #include "game/backend/playfab_manager.h"
+#include "game/config/build_version.h"
 #include "game/services/connectivity.h"
 #include "game/services/connectivity_settings.h"
 #include "game/services/version_checker.h"
@@ -64,7 +65,7 @@ void InstallLiveChecks(bv::World& world, const LiveChecksOptions& options) {
       checker.canvasObj = checker.versionCanvas->getComponent<bv::ui::CanvasGroup>();
       checker.versionCanvas->setActive(false);
     }
-    checker.version = backend ? backend->gameVersion : "1.0.0";
+    checker.version = backend ? backend->gameVersion : kGameVersion;
     checker.settings = settings;
     checker.openUrl = options.openUrl;
     OnClick(root.find("Prompt/Panel/BtnUpdate"), [&checker] { checker.UpdateGame(); });

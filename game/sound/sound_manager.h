@@ -37,6 +37,10 @@ class SoundManager : public bv::Behaviour<SoundManager> {
   void PlaySound_Clear() { play("Clear", blockClear); }
   void PlaySound_Voice() { play("Voice", voice); }
   void PlaySound_FreeBlock() { play("FreeBlock", free_block); }
+  // The triple sound at a pitch (consecutive triples climb).
+  void PlaySound_FreeBlockAt(float pitch) { play("FreeBlock", free_block, 1.0f, pitch); }
+  // A tap that cannot take its tile (covered, or held by a tutorial): the click, low and soft.
+  void PlaySound_Refused() { play("Refused", block_click, kRefusedVolume, kRefusedPitch); }
   void PlaySound_GameOver() { play("GameOver", game_over); }
   void PlaySound_Gold() { play("Gold", gold); }
   void PlaySound_Horeo() { play("Horeo", horeo); }
@@ -58,6 +62,7 @@ class SoundManager : public bv::Behaviour<SoundManager> {
   struct Played {
     std::string name;
     double time;
+    float pitch = 1.0f;
   };
   const std::vector<Played>& history() const { return history_; }
   void clearHistory() { history_.clear(); }
@@ -70,7 +75,8 @@ class SoundManager : public bv::Behaviour<SoundManager> {
   void OnDestroy() override;
 
  private:
-  void play(const char* name, const Clip& clip);
+  static constexpr float kRefusedVolume = 0.4f, kRefusedPitch = 0.7f;
+  void play(const char* name, const Clip& clip, float volume = 1.0f, float pitch = 1.0f);
   std::vector<Played> history_;
 };
 

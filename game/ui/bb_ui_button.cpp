@@ -122,7 +122,11 @@ void BBUIButton::OnPointerClick(const bv::PointerInfo&) {
 }
 
 void BBUIButton::OnPointerClick() {
-  if (!UseOnPointerClick || !SettingBBUIButton::isClickAvaiable || !isInteractable()) return;
+  if (!UseOnPointerClick || !SettingBBUIButton::isClickAvaiable) return;
+  if (!isInteractable()) {
+    OnPointerClickCallBack_Refused.invoke();
+    return;
+  }
   const float t = OnPointerClick_BBUIButtonBehavior.GetTotalDuration();
   if (!AllowMultipleClicks) DisableButton(t);
   if (BlockAllButtonClicks) DisableAllBBUIButton(t);

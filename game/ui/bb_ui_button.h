@@ -6,7 +6,8 @@
 //
 // Click (the engine's click: released over the button, not handed to a scroll view):
 //   1. ignored unless UseOnPointerClick, the global gate SettingBBUIButton::isClickAvaiable
-//      and the button is interactable (no sound, no event);
+//      and the button is interactable (no sound, no event; a click on a button that is
+//      not interactable raises OnPointerClickCallBack_Refused, so a screen can say why);
 //   2. T = the click animation's total duration (0 without one);
 //   3. unless AllowMultipleClicks: the button is non-interactable for T;
 //   4. if BlockAllButtonClicks: every BBUIButton refuses clicks for T (the gate);
@@ -69,6 +70,7 @@ class BBUIButton : public bv::ui::anim::UISelectableComponentBase<BBUIButton> {
   BBUIButtonBehavior OnPointerClick_BBUIButtonBehavior;
   bv::ui::Event<> OnPointerClickCallBack_Start;
   bv::ui::Event<> OnPointerClickCallBack_Completed;
+  bv::ui::Event<> OnPointerClickCallBack_Refused;
   bool UseOnPointerDown = false;
   bv::ui::Event<> OnPointerDownCallBack;
   bool UseOnPointerUp = false;

@@ -40,6 +40,9 @@ class TextSystem : public WorldSystem {
   // Created on first use. Without a device (logic-only worlds) layout and measuring
   // still work; quads appear once a device does.
   TextContext& context();
+  // The bundled fonts' folder for this run (an installed game's own), searched before the
+  // system fonts in place of the build's folder. Takes effect if set before first use.
+  void setBundledFontDir(std::filesystem::path dir) { bundledFontDir_ = std::move(dir); }
 
   // A reader's size preference over every UI text (1: as authored). Texts grow by it only
   // as far as their box allows and never below their authored size (see ui::Text).
@@ -49,6 +52,7 @@ class TextSystem : public WorldSystem {
  private:
   World& world_;
   float textScale_ = 1.0f;
+  std::filesystem::path bundledFontDir_;
   std::unique_ptr<TextContext> context_;
 };
 

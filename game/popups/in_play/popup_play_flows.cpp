@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/ui/layout_loader.h"
 #include "game/play/play_flows.h"
+#include "game/popups/common/notification_popup.h"
 #include "game/popups/common/rate_popup.h"
 #include "game/popups/in_play/buy_item_popup.h"
 #include "game/popups/in_play/lose_popup.h"
@@ -78,6 +79,13 @@ void PopupPlayFlows::OpenSkipPopup(PlayControls& play) {
 void PopupPlayFlows::OpenShopPopup(PlayControls& play) {
   ++shopRequests;
   standIn_.OpenShopPopup(play);
+}
+
+void PopupPlayFlows::ShowNotification(const std::string& text) {
+  if (NotificationPopup::instance)
+    NotificationPopup::instance->AddNotification(text);
+  else
+    PlayFlows::ShowNotification(text);
 }
 
 void PopupPlayFlows::OpenRatePopup() {

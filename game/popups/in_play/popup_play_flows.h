@@ -47,6 +47,7 @@ class PopupPlayFlows : public PlayFlows {
                       std::weak_ptr<const void> owner) override;
   void OpenSkipPopup(PlayControls& play) override;
   bool IsShopOrSpinOpen() const override { return false; }
+  void ShowNotification(const std::string& text) override;
 
   // Diagnostics: how often the coin shop was asked for (a stand-in still).
   int shopRequests = 0;

@@ -112,6 +112,35 @@ TEST(AudioClip, ToneHasItsLengthAndLevelAndFadesIn) {
   EXPECT_TRUE(AudioClip::tone("Sound/none", 0.0).empty());
 }
 
+// Upward zero crossings per second: the tone's frequency.
+double Frequency(const AudioClip& c) {
+  int ups = 0;
+  for (std::size_t i = 1; i < c.samples().size(); ++i) ups += c.samples()[i - 1] < 0 && c.samples()[i] >= 0;
+  return ups / c.duration();
+}
+
+TEST(AudioClip, ResamplingRaisesThePitchAndShortensTheClipByTheRate) {
+  const AudioClip t = AudioClip::tone("Sound/t", 1.0, 400, 0.5f, 22050);
+  struct Case {
+    double rate;
+    const char* name;
+  };
+  for (const Case c : {Case{1.5, "Sound/t@1.500"}, Case{0.5, "Sound/t@0.500"}, Case{1.0, "Sound/t@1.000"}}) {
+    SCOPED_TRACE(c.rate);
+    const AudioClip r = t.resampled(c.rate);
+    EXPECT_EQ(r.name(), c.name);
+    EXPECT_EQ(r.sampleRate(), 22050);
+    EXPECT_NEAR(r.duration(), 1.0 / c.rate, 1e-3);
+    EXPECT_NEAR(Frequency(r), 400 * c.rate, 400 * c.rate * 0.01);
+    EXPECT_NEAR(r.peak(), t.peak(), 0.01f);
+  }
+  const AudioClip stereo("Sound/s", 8000, 2, {100, -100, 200, -200, 300, -300, 400, -400});
+  const AudioClip fast = stereo.resampled(2.0);
+  EXPECT_EQ(fast.samples(), (std::vector<std::int16_t>{100, -100, 300, -300})) << "channels stay apart";
+  EXPECT_EQ(t.resampled(-1).frames(), t.frames()) << "a bad rate copies";
+  EXPECT_TRUE(AudioClip("Sound/e", 8000, 1, {}).resampled(2).empty());
+}
+
 class ClipLoader : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -47,6 +47,22 @@ TEST_F(Source, AOneShotSoundsForExactlyItsDuration) {
   EXPECT_DOUBLE_EQ(rec.calls()[0].time, kDt);
 }
 
+TEST_F(Source, APitchedOneShotPlaysAResampledVariantKeptForTheNextTime) {
+  source.playOneShot(half, 1.0f, 2.0f);
+  source.playOneShot(half, 1.0f, 1.0f);
+  source.playOneShot(half, 1.0f, 2.0001f);  // the same to the cent
+  source.playOneShot(half, 1.0f, 100.0f);   // at most two octaves
+  EXPECT_EQ(rec.played(), (std::vector<std::string>{"Sound/half@2.000", "Sound/half", "Sound/half@2.000",
+                                                    "Sound/half@4.000"}));
+  frames(2);
+  EXPECT_EQ(rec.sounding(), std::vector<std::string>{"Sound/half"})
+      << "the faster variants are over after 0.25 s";
+  for (int i = 1; i <= static_cast<int>(AudioSource::kMaxPitched) + 4; ++i)
+    source.playOneShot(quarter, 1, 1 + i / 100.0f);
+  source.playOneShot(half, 1.0f, 2.0f);
+  EXPECT_EQ(rec.played().back(), "Sound/half@2.000") << "an evicted variant is made again";
+}
+
 TEST_F(Source, OneShotsOverlapAndPlayReplacesOnlyTheSourcesOwnClip) {
   source.clip = half;
   source.play();

@@ -165,5 +165,48 @@ TEST(EventQueueFiles, OrderAttemptsAndIdsSurviveReopening) {
   EXPECT_EQ(q.Size("singular"), 1u);
 }
 
+TEST(EventQueueFiles, AQueueOfTheEarlierShapeOpensInPlaceAndKeepsRefusedEvents) {
+  Folder dir;
+  const fs::path file = dir.path / kEventQueueFile;
+  {
+    // As the build before the refused-events table left it, with one event waiting.
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE events(id INTEGER PRIMARY KEY AUTOINCREMENT, service TEXT NOT NULL, "
+        "event_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, vals TEXT NOT NULL, time REAL NOT NULL, "
+        "attempts INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO events(service, event_id, name, vals, time) VALUES('tenjin', 'e1', 'old', '{}', 0);",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  {
+    EventQueue q(file);
+    EXPECT_TRUE(q.movedAside().empty());
+    ASSERT_EQ(q.Size("tenjin"), 1u);
+    QueuedEvent next;
+    next.service = "tenjin";
+    next.name = "next";
+    ASSERT_TRUE(q.Push(next));
+    ASSERT_TRUE(q.DeadLetter(q.Front("tenjin")->id, "HTTP 400: {\"code\":400}"));
+    EXPECT_EQ(q.Front("tenjin")->name, "next") << "the refused one no longer blocks";
+  }
+  EventQueue q(file);
+  EXPECT_EQ(q.Size("tenjin"), 1u);
+  EXPECT_EQ(q.DeadSize("tenjin"), 1u);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, event_id, answer FROM dead_events", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "old");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "e1");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "HTTP 400: {\"code\":400}");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
 }  // namespace
 }  // namespace brightvale::test

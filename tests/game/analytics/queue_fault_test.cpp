@@ -96,10 +96,16 @@ TEST(QueueFault, NothingQueuedIsLostOrSentTwiceBeyondTheOneInFlight) {
   std::mutex mutex;
   std::map<std::string, std::set<std::string>> idsByName;
   std::map<std::string, int> received;
+  int opens = 0;
   bv::test::LoopbackServer server;
   server.server().Post("/v0/event", [&](const httplib::Request& req, httplib::Response& res) {
     {
       std::unique_lock lock(mutex);
+      if (!req.has_param("event")) {
+        ++opens;  // every run's open report, not an event
+        res.set_content("{\"code\":200}", "application/json");
+        return;
+      }
       const std::string name = req.get_param_value("event");
       ++received[name];
       idsByName[name].insert(req.get_param_value("event_id"));
@@ -156,6 +162,7 @@ TEST(QueueFault, NothingQueuedIsLostOrSentTwiceBeyondTheOneInFlight) {
     idsByName.clear();
   }
   EXPECT_GT(sentByChild, 0);
+  EXPECT_GE(opens, rounds) << "each drain run reports its open";
   std::filesystem::remove_all(folder);
 }
 

@@ -9,12 +9,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
+#include "game/config/build_version.h"
 #include "tests/engine/net/loopback_server.h"
 
 namespace brightvale::test {
@@ -115,24 +118,30 @@ class S2SFixture : public ::testing::Test {
 
 TEST_F(S2SFixture, TenjinRetriesOnADoublingWaitWithTheSameEventIdAndSendsInOrder) {
   bv::log::Capture logs;
-  statuses = {500, 503};
+  statuses = {200, 500, 503};
   Push("tenjin", "level_12_completed");
   Push("tenjin", "SpinWheel");
   auto client = Client(S2SService::Tenjin);
+  Settle(*client);  // the open report
+  ASSERT_TRUE(client->sessionReported());
   Settle(*client);  // 1st try: 500
   EXPECT_EQ(client->failuresInRow(), 1);
+  ASSERT_TRUE(queue->Front("tenjin"));
+  EXPECT_EQ(queue->Front("tenjin")->attempts, 1) << "the try is on disk: a restart knows it may have arrived";
   EXPECT_DOUBLE_EQ(client->nextAttemptAt(), 102);
   now = 101.99;
   Settle(*client);
-  EXPECT_EQ(Hits().size(), 1u);  // not due yet
+  EXPECT_EQ(Hits().size(), 2u);  // not due yet
   now = 102;
   Settle(*client);  // 2nd try: 503, wait doubles
   EXPECT_DOUBLE_EQ(client->nextAttemptAt(), 106);
   now = 106;
   Settle(*client);  // 3rd try: taken
   Settle(*client);  // the next event goes at once
-  const auto h = Hits();
-  ASSERT_EQ(h.size(), 4u);
+  auto h = Hits();
+  ASSERT_EQ(h.size(), 5u);
+  EXPECT_EQ(h[0].params.count("event"), 0u) << "the open report names no event";
+  h.erase(h.begin());
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(h[i].name, "level_12_completed");
     EXPECT_EQ(h[i].eventId, h[0].eventId);
@@ -144,10 +153,10 @@ TEST_F(S2SFixture, TenjinRetriesOnADoublingWaitWithTheSameEventIdAndSendsInOrder
   EXPECT_EQ(h[0].path, "/v0/event");
   EXPECT_EQ(h[0].auth, "Basic " + Base64(std::string(kKey) + ":"));
   EXPECT_EQ(h[0].body.find(kKey), std::string::npos);
-  for (const char* field :
-       {"bundle_id", "platform", "os_version", "sdk_version", "analytics_installation_id"})
+  for (const char* field : {"bundle_id", "platform", "os_version", "sdk_version", "analytics_installation_id",
+                            "advertising_id", "app_version"})
     EXPECT_EQ(h[0].params.count(field), 1u) << field;
-  EXPECT_TRUE(logs.contains("Tenjin did not take 'level_12_completed' (HTTP 500)"));
+  EXPECT_TRUE(logs.contains("Tenjin did not take 'level_12_completed' (HTTP 500"));
   EXPECT_FALSE(logs.contains(kKey));
 }
 
@@ -197,17 +206,18 @@ TEST_F(S2SFixture, UndeliveredAttemptsKeepTheEventAndBackOff) {
     auto client = Client(S2SService::Tenjin, c.url, c.timeout);
     Settle(*client);
     EXPECT_EQ(client->failuresInRow(), 1);
+    EXPECT_FALSE(client->sessionReported());
     EXPECT_EQ(queue->Size("tenjin"), 1u);
     EXPECT_GT(client->nextAttemptAt(), now);
-    EXPECT_TRUE(logs.contains(c.logged)) << logs.text();
+    EXPECT_TRUE(logs.contains(std::string("did not take 'open' ") + c.logged)) << logs.text();
     auto front = queue->Front("tenjin");
     ASSERT_TRUE(front);
-    EXPECT_EQ(front->attempts, 1);  // the try is on disk: a restart knows it may have arrived
+    EXPECT_EQ(front->attempts, 0) << "no event before the open report";
     queue->Remove(front->id);
   }
 }
 
-TEST_F(S2SFixture, AnAnswerBodyThatRefusesIsAFailure) {
+TEST_F(S2SFixture, AnAnswerBodyThatRefusesMovesTheEventToTheRefusedTable) {
   server.stop();
   bv::test::LoopbackServer refusing;
   refusing.server().Post("/v0/event", [](const httplib::Request&, httplib::Response& res) {
@@ -216,9 +226,211 @@ TEST_F(S2SFixture, AnAnswerBodyThatRefusesIsAFailure) {
   const std::string url = refusing.start();
   Push("tenjin", "SpinWheel");
   auto client = Client(S2SService::Tenjin, url);
+  Settle(*client);  // the open report, refused: events follow anyway
   Settle(*client);
-  EXPECT_EQ(client->failuresInRow(), 1);
-  EXPECT_EQ(queue->Size("tenjin"), 1u);
+  EXPECT_EQ(client->failuresInRow(), 0);
+  EXPECT_EQ(queue->Size("tenjin"), 0u);
+  EXPECT_EQ(queue->DeadSize("tenjin"), 1u);
+}
+
+TEST(S2SAnswers, EachAnswerIsAcceptedRetriedLaterOrRefused) {
+  using bv::net::HttpError;
+  using bv::net::HttpResponse;
+  struct Case {
+    const char* what;
+    S2SService service;
+    HttpResponse answer;
+    S2SAnswer kind;
+  };
+  auto with = [](int status, std::string body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  };
+  HttpResponse timeout;
+  timeout.error = HttpError::Timeout;
+  const Case cases[] = {
+      {"singular ok", S2SService::Singular, with(200, R"({"status":"ok"})"), S2SAnswer::Accepted},
+      {"singular 200 with status error", S2SService::Singular,
+       with(200, R"({"status":"error","reason":"bad event"})"), S2SAnswer::Refused},
+      {"singular 200 unreadable", S2SService::Singular, with(200, "<html>"), S2SAnswer::RetryLater},
+      {"singular 400", S2SService::Singular, with(400, "{}"), S2SAnswer::Refused},
+      {"singular 503", S2SService::Singular, with(503, ""), S2SAnswer::RetryLater},
+      {"tenjin ok", S2SService::Tenjin, with(200, R"({"code":200})"), S2SAnswer::Accepted},
+      {"tenjin 400", S2SService::Tenjin, with(400, R"({"code":400,"message":"bad"})"), S2SAnswer::Refused},
+      {"tenjin 200 with code 401", S2SService::Tenjin, with(200, R"({"code":401})"), S2SAnswer::Refused},
+      {"tenjin 429", S2SService::Tenjin, with(429, ""), S2SAnswer::RetryLater},
+      {"tenjin 500", S2SService::Tenjin, with(500, ""), S2SAnswer::RetryLater},
+      {"tenjin timeout", S2SService::Tenjin, timeout, S2SAnswer::RetryLater},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(ClassifyS2SAnswer(c.service, c.answer, why), c.kind) << c.what;
+    EXPECT_EQ(why.empty(), c.kind == S2SAnswer::Accepted) << c.what;
+  }
+}
+
+TEST_F(S2SFixture, EveryRunReportsItsStartFirstWithTheDocumentedDesktopValues) {
+  for (bool eventsWaiting : {false, true}) {
+    SCOPED_TRACE(eventsWaiting ? "events of an earlier run waiting" : "nothing queued");
+    {
+      std::unique_lock lock(mutex);
+      hits.clear();
+    }
+    if (eventsWaiting) {
+      Push("singular", "SpinWheel_brightvale");
+      Push("tenjin", "SpinWheel");
+    }
+    auto singular = Client(S2SService::Singular);
+    auto tenjin = Client(S2SService::Tenjin);
+    for (int i = 0; i < 3; ++i) {
+      Settle(*singular);
+      Settle(*tenjin);
+    }
+    const auto h = Hits();
+    ASSERT_EQ(h.size(), eventsWaiting ? 4u : 2u);
+    const Hit* launch = nullptr;
+    const Hit* open = nullptr;
+    for (const Hit& x : h) {
+      if (!launch && x.path.rfind("/api/", 0) == 0) launch = &x;
+      if (!open && x.path == "/v0/event") open = &x;
+    }
+    ASSERT_TRUE(launch && open);
+    EXPECT_EQ(launch->path, "/api/v1/launch");
+    EXPECT_EQ(open->params.count("event"), 0u);
+    auto param = [](const Hit& x, const char* k) {
+      return x.params.count(k) ? x.params.find(k)->second : std::string("<none>");
+    };
+    EXPECT_EQ(param(*launch, "p"), "pc");
+    EXPECT_EQ(param(*launch, "os"), "linux");
+    EXPECT_EQ(param(*launch, "av"), kGameVersion);
+    EXPECT_EQ(param(*launch, "ve"), DesktopOsVersion());
+    EXPECT_EQ(param(*launch, "sdid"), "6f1c2d9e-0000-4000-8000-000000000001");
+    EXPECT_EQ(param(*open, "platform"), "windows");
+    EXPECT_EQ(param(*open, "sdk_version"), "server");
+    EXPECT_EQ(param(*open, "advertising_id"), "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(param(*open, "app_version"), kGameVersion);
+    EXPECT_EQ(param(*open, "os_version"), DesktopOsVersion());
+    EXPECT_EQ(queue->Size("singular") + queue->Size("tenjin"), 0u);
+  }
+}
+
+TEST(S2SOsVersion, TheDistributionVersionNotTheKernel) {
+  const auto file = std::filesystem::temp_directory_path() / ("bv_os_release_" + std::to_string(::getpid()));
+  struct Case {
+    const char* text;
+    const char* version;
+  } cases[] = {{"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n", "12"},
+               {"VERSION_ID=22.04\n", "22.04"},
+               {"NAME=Arch\nBUILD_ID=rolling\n", "unknown"},
+               {"VERSION_ID=\"1; rm -rf\"\n", "unknown"}};
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.text;
+    EXPECT_EQ(DesktopOsVersion(file.string()), c.version) << c.text;
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(DesktopOsVersion(file.string()), "unknown");
+}
+
+// The loopback service answering every event the same way for ten minutes of the injected
+// clock: requests per minute stay bounded, a refused event leaves the queue for
+// dead_events and the next event goes at once, and the log says what happened.
+TEST(S2SStandIn, AnswersThatWouldLoopStayBoundedAndRefusalsNeverBlock) {
+  struct Case {
+    const char* what;
+    S2SService service;
+    int status;
+    const char* body;
+    bool hang;
+    bool refused;
+    const char* logged;
+  } cases[] = {
+      {"singular 200 with status error", S2SService::Singular, 200, R"({"status":"error","reason":"x"})",
+       false, true, "Singular refused 'first'"},
+      {"tenjin 400", S2SService::Tenjin, 400, R"({"code":400})", false, true,
+       "Tenjin refused 'first' (HTTP 400"},
+      {"tenjin 500", S2SService::Tenjin, 500, "", false, false, "Tenjin did not take 'first' (HTTP 500)"},
+      {"singular timeout", S2SService::Singular, 200, R"({"status":"ok"})", true, false, "(timeout)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bv::log::Capture logs;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bv_s2s_standin_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto queue = std::make_shared<EventQueue>(dir / "q.db");
+    std::mutex mutex;
+    double now = 0;
+    std::vector<std::pair<double, std::string>> requests;  // (clock, event name or "report")
+    bv::test::LoopbackServer server;
+    auto handler = [&](const httplib::Request& req, httplib::Response& res) {
+      std::string name = req.has_param("n") ? req.get_param_value("n") : req.get_param_value("event");
+      const bool report = name.empty();
+      {
+        std::unique_lock lock(mutex);
+        requests.emplace_back(now, report ? "report" : name);
+      }
+      if (report || name == "second") {
+        res.set_content(c.service == S2SService::Singular ? R"({"status":"ok"})" : R"({"code":200})",
+                        "application/json");
+        return;
+      }
+      if (c.hang) std::this_thread::sleep_for(400ms);
+      res.status = c.status;
+      res.set_content(c.body, "application/json");
+    };
+    server.server().Get(".*", handler);
+    server.server().Post(".*", handler);
+    const std::string url = server.start();
+    const std::string service = c.service == S2SService::Singular ? "singular" : "tenjin";
+    for (const char* name : {"first", "second"}) {
+      QueuedEvent e;
+      e.service = service;
+      e.name = name;
+      ASSERT_TRUE(queue->Push(e));
+    }
+    S2SConfig config;
+    config.service = c.service;
+    config.baseUrl = url;
+    config.key = kKey;
+    config.installationId = "6f1c2d9e-0000-4000-8000-000000000002";
+    config.timeoutSeconds = 0.2;
+    S2SClient client(queue, std::make_unique<bv::net::CurlTransport>(), config, [&] { return now; });
+    for (; now <= 600; now += 1) {
+      client.Update();
+      for (int i = 0; i < 3000 && !client.idle(); ++i) {
+        std::this_thread::sleep_for(1ms);
+        client.Update();
+      }
+    }
+    std::map<int, int> perMinute;
+    int firstTries = 0;
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_FALSE(requests.empty());
+      EXPECT_EQ(requests.front().second, "report") << "the first request of the run";
+      for (const auto& [at, name] : requests) {
+        ++perMinute[static_cast<int>(at / 60)];
+        firstTries += name == "first";
+      }
+    }
+    for (const auto& [minute, n] : perMinute) EXPECT_LE(n, 7) << "minute " << minute;
+    if (c.refused) {
+      EXPECT_EQ(firstTries, 1) << "a refusal is never sent again";
+      EXPECT_EQ(queue->Size(service), 0u) << "and never blocks the next event";
+      EXPECT_EQ(queue->DeadSize(service), 1u);
+    } else {
+      EXPECT_LE(firstTries, 12);
+      EXPECT_EQ(queue->Size(service), 2u) << "kept for later, in order";
+      EXPECT_EQ(queue->DeadSize(service), 0u);
+    }
+    EXPECT_TRUE(logs.contains(c.logged)) << logs.text();
+    EXPECT_FALSE(logs.contains(kKey));
+    server.stop();
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

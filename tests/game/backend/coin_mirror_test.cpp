@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -19,17 +21,18 @@ using test::FakeHostedServer;
 
 class CoinMirrorTest : public test::ManagerFixture {
  protected:
-  PlayfabManager& installRest(const std::string& url) {
+  PlayfabManager& installRest(const std::string& url, double timeout = 2.0, std::string country = {}) {
     world = std::make_unique<bv::World>();
     BackendOptions o;
     o.dataDir = dir.path();
     o.assetsDir = BV_ASSETS_DIR;
     o.env = [](const char*) -> const char* { return nullptr; };
-    o.makeBackend = [url](bv::World& w) -> std::unique_ptr<Backend> {
+    o.makeBackend = [url, timeout, country](bv::World& w) -> std::unique_ptr<Backend> {
       RestBackendOptions r;
       r.titleId = "TEST";
       r.baseUrl = url;
-      r.timeoutSeconds = 2.0;
+      r.timeoutSeconds = timeout;
+      r.defaultCountry = country;
       return std::make_unique<RestBackend>(std::make_unique<bv::net::CurlTransport>(), r,
                                            [&w] { return w.clock().unscaledTime(); });
     };
@@ -115,6 +118,106 @@ TEST_F(CoinMirrorTest, PlayOfflineThenSyncWhenTheServerComesBack) {
   Config::SetCoin(131, false);
   ASSERT_TRUE(runUntil([&] { return m.CoinsSettled() && server.balance("CN") == 131; }, 4000, 0.5));
   EXPECT_EQ(Config::GetCoin(), 131);
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The loopback stand-in answering one way for ten minutes of game time, for the answers
+// that used to loop: requests per minute stay bounded, a refusal is logged once and never
+// sent again, and the coins on the device stay what the player has.
+TEST_F(CoinMirrorTest, AnswersThatUsedToLoopStayBoundedAndKeepTheLocalCoins) {
+  using Reply = FakeHostedServer::Reply;
+  const std::string disabled = FakeHostedServer::error(403, "APINotEnabledForGameClientAccess", 1082,
+                                                       "The API is not enabled for game client access");
+  struct Case {
+    const char* what;
+    std::function<void(FakeHostedServer&)> prepare;
+    int perMinute;       // requests in any one minute after the first
+    int maxChanges;      // currency changes sent over the ten minutes
+    const char* logged;  // what reaches the log
+    size_t times;        // how often (0: at least once)
+    bool loggedIn;
+  };
+  const Case cases[] = {
+      {"currency API disabled",
+       [&](FakeHostedServer& s) {
+         s.answerAlways("AddUserVirtualCurrency", {403, disabled});
+         s.answerAlways("SubtractUserVirtualCurrency", {403, disabled});
+       },
+       2, 3, "\"Allow client to add virtual currency\"", 1, true},
+      {"profile constraint refused", [](FakeHostedServer& s) { s.refuseProfileConstraints(); }, 2, 40,
+       "refuses the profile's locations", 1, true},
+      {"1130 on every inventory read",
+       [](FakeHostedServer& s) {
+         s.answerAlways("GetUserInventory", {400, FakeHostedServer::error(400, "APIRequestLimitExceeded",
+                                                                          1130, "too many of that kind")});
+       },
+       10, 1, "too many of that kind", 0, true},
+      {"400 on coin changes",
+       [](FakeHostedServer& s) {
+         s.answerAlways("AddUserVirtualCurrency",
+                        {400, FakeHostedServer::error(400, "InvalidParams", 1000, "Amount is not valid")});
+       },
+       2, 3, "(InvalidParams 1000: refused; not sent again)", 2, true},  // coins and stars
+      {"500 on coin changes",
+       [](FakeHostedServer& s) {
+         s.answerAlways("AddUserVirtualCurrency",
+                        {500, FakeHostedServer::error(500, "InternalServerError", 1110, "boom")});
+       },
+       8, 25, "boom", 0, true},
+      {"timeout on coin changes",
+       [](FakeHostedServer& s) {
+         s.answerAlways("AddUserVirtualCurrency", {200, "{}", {}, Reply::Hang});
+       },
+       8, 25, "no answer: timeout", 0, true},
+      {"login refused",
+       [](FakeHostedServer& s) {
+         s.answerAlways("LoginWithCustomID",
+                        {400, FakeHostedServer::error(400, "InvalidTitleId", 1004, "title not found")});
+       },
+       0, 0, "(InvalidTitleId 1004: refused; not sent again)", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    bv::log::Capture log;
+    Config::SetCoin(250, true);
+    FakeHostedServer server;
+    const std::string url = server.start();
+    c.prepare(server);
+    PlayfabManager& m = installRest(url, 0.3, "DE");
+    std::map<int, size_t> perMinute;
+    size_t seen = 0;
+    for (int frame = 0; frame < 1200; ++frame) {  // ten minutes in half seconds
+      if (frame == 60) Config::SetCoin(Config::GetCoin() + 30, false);
+      if (frame == 61) Config::SetLevelStar(1, 3);
+      step(0.5);
+      const size_t n = server.ops().size();
+      perMinute[frame / 120] += n - seen;
+      seen = n;
+    }
+    EXPECT_EQ(Config::GetCoin(), 280) << "the player's coins, whatever the backend said";
+    EXPECT_EQ(m.IsClientLoggedIn(), c.loggedIn);
+    for (const auto& [minute, n] : perMinute)
+      if (minute > 0) {
+        EXPECT_LE(n, size_t(c.perMinute)) << "minute " << minute;
+      }
+    int changes = 0;
+    for (const std::string& op : server.ops())
+      changes += op == "AddUserVirtualCurrency" || op == "SubtractUserVirtualCurrency";
+    EXPECT_LE(changes, c.maxChanges);
+    if (c.times) {
+      EXPECT_EQ(occurrences(log.text(), c.logged), c.times) << log.text();
+    } else {
+      EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    }
+    for (const std::string& ua : server.userAgents()) EXPECT_EQ(ua.rfind("brightvale/1.0.0 (", 0), 0u) << ua;
+    world.reset();
+  }
 }
 
 }  // namespace

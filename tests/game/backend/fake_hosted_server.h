@@ -70,6 +70,24 @@ class FakeHostedServer {
     std::lock_guard lock(mutex_);
     for (auto& r : replies) script_.push_back(std::move(r));
   }
+  // Every later request of `op` gets this reply (a title setting, a throttle that lasts).
+  void answerAlways(const std::string& op, Reply r) {
+    std::lock_guard lock(mutex_);
+    always_[op] = std::move(r);
+  }
+  // Logins that ask for the profile's locations are refused, as a title that keeps them does.
+  void refuseProfileConstraints() {
+    std::lock_guard lock(mutex_);
+    refuseProfile_ = true;
+  }
+  std::vector<std::string> userAgents() {
+    std::lock_guard lock(mutex_);
+    return userAgents_;
+  }
+  std::vector<std::string> bodies() {
+    std::lock_guard lock(mutex_);
+    return bodies_;
+  }
   void setFaults(Faults f) {
     std::lock_guard lock(mutex_);
     faults_ = f;
@@ -110,6 +128,8 @@ class FakeHostedServer {
     std::lock_guard lock(mutex_);
     ops_.clear();
     auth_.clear();
+    userAgents_.clear();
+    bodies_.clear();
   }
 
   static std::string ok(const nlohmann::json& data) {
@@ -137,23 +157,41 @@ class FakeHostedServer {
     res.set_content(r.body, "application/json");
   }
 
+  // A hanging reply holds its request until stop() or 3 s, then answers normally.
+  void answerScripted(std::unique_lock<std::mutex>& lock, httplib::Response& res, Reply r) {
+    if (r.mode == Reply::Hang) {
+      released_.wait_for(lock, std::chrono::seconds(3), [this] { return release_; });
+      r.mode = Reply::Normal;
+    }
+    lock.unlock();
+    send(res, r);
+  }
+
   void handle(const httplib::Request& req, httplib::Response& res) {
     const std::string op = req.matches[1];
     std::unique_lock lock(mutex_);
     ops_.push_back(op);
     auth_.push_back(req.get_header_value("X-Authorization"));
+    userAgents_.push_back(req.get_header_value("User-Agent"));
+    bodies_.push_back(req.body);
+    if (auto it = always_.find(op); it != always_.end()) {
+      answerScripted(lock, res, it->second);
+      return;
+    }
+    if (refuseProfile_ && op == "LoginWithCustomID" &&
+        req.body.find("InfoRequestParameters") != std::string::npos) {
+      lock.unlock();
+      send(res, {400, error(400, "RequestViewConstraintParamsNotAllowed", 1303,
+                            "Invalid view constraints: ShowLocations is not allowed")});
+      return;
+    }
     // A scripted reply of status 0 lets that request through to the normal handling.
     if (!script_.empty() && script_.front().status == 0) {
       script_.pop_front();
     } else if (!script_.empty()) {
       Reply r = std::move(script_.front());
       script_.pop_front();
-      if (r.mode == Reply::Hang) {
-        released_.wait_for(lock, std::chrono::seconds(3), [this] { return release_; });
-        r.mode = Reply::Normal;
-      }
-      lock.unlock();
-      send(res, r);
+      answerScripted(lock, res, std::move(r));
       return;
     }
     std::uniform_real_distribution<double> u(0, 1);
@@ -237,6 +275,10 @@ class FakeHostedServer {
   std::map<std::string, std::string> userData_;
   std::vector<std::string> ops_;
   std::vector<std::string> auth_;
+  std::vector<std::string> userAgents_;
+  std::vector<std::string> bodies_;
+  std::map<std::string, Reply> always_;
+  bool refuseProfile_ = false;
 };
 
 }  // namespace brightvale::test

@@ -370,5 +370,32 @@ TEST_F(PlayfabManagerTest, StarsAreAddedPerResultAndUpdateStarsKeepsTheFloor) {
   EXPECT_EQ(fake->balances["SR"], 5);
 }
 
+TEST_F(PlayfabManagerTest, RefusedCurrencyChangesLeaveTheLocalValuesTheTruth) {
+  PlayfabManager& m = installScripted();
+  frames(4);
+  ASSERT_TRUE(m.CoinsSettled());
+  fake->currencies.Refuse("CN", {403, "APINotEnabledForGameClientAccess", 1082, "not enabled"});
+  fake->ops.clear();
+  Config::SetCoin(140, false);
+  Config::SetLevelStar(1, 3);
+  std::optional<bool> skipped;
+  m.TargetLevel(6, [&](bool ok) { skipped = ok; });
+  frames(3);
+  ASSERT_TRUE(skipped);
+  EXPECT_TRUE(*skipped) << "a skip is taken locally";
+  EXPECT_EQ(Config::currLevel, 6);
+  // Balances are still read, but overwrite nothing on the device.
+  fake->balances["CN"] = 999;
+  fake->balances["LV"] = 2;
+  m.GetVirtualCurrencies();
+  m.GetLevel();
+  frames(3);
+  EXPECT_EQ(m.playerCoins, 999);
+  EXPECT_EQ(Config::GetCoin(), 140);
+  EXPECT_EQ(Config::currLevel, 6);
+  EXPECT_EQ(fake->count("Add"), 0);
+  EXPECT_EQ(fake->count("Subtract"), 0);
+}
+
 }  // namespace
 }  // namespace brightvale

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "engine/base/log.h"
 #include "engine/net/curl_transport.h"
+#include "game/config/build_version.h"
 #include "tests/game/backend/fake_hosted_server.h"
 
 namespace brightvale {
@@ -262,6 +264,109 @@ TEST(RestBackend, SpeaksTheDocumentedShapes) {
   client.backend.SubtractUserVirtualCurrency("CN", 30, [&](const BackendResult<int>& r) { sub = r; });
   ASSERT_TRUE(client.drive([&] { return sub.has_value(); }));
   EXPECT_EQ(*sub->value, 70);
+}
+
+TEST(RestBackend, InventoryReadsShareTheOneInFlightUnlessAChangeMayBeNewer) {
+  FakeHostedServer server;
+  Client client(server.start());
+  ASSERT_TRUE(client.login());
+  server.clearOps();
+  int answered = 0;
+  auto count = [&](const BackendResult<CurrencyMap>& r) { answered += r.ok(); };
+  for (int i = 0; i < 3; ++i) client.backend.GetUserInventory(count);
+  ASSERT_TRUE(client.drive([&] { return answered == 3; }));
+  EXPECT_EQ(server.ops(), std::vector<std::string>{"GetUserInventory"}) << "three asks, one read";
+
+  // A read out, then a change, then an ask: the read may predate the change, so the ask
+  // waits for a read of its own (one, for every ask made meanwhile).
+  server.clearOps();
+  answered = 0;
+  std::map<int, int> seen;  // ask -> balance it got
+  client.backend.GetUserInventory([&](const BackendResult<CurrencyMap>& r) { seen[0] = r.value->at("CN"); });
+  bool added = false;
+  client.backend.AddUserVirtualCurrency("CN", 5, [&](const BackendResult<int>& r) { added = r.ok(); });
+  client.backend.GetUserInventory([&](const BackendResult<CurrencyMap>& r) { seen[1] = r.value->at("CN"); });
+  client.backend.GetUserInventory([&](const BackendResult<CurrencyMap>& r) { seen[2] = r.value->at("CN"); });
+  ASSERT_TRUE(client.drive([&] { return added && seen.size() == 3; }));
+  int reads = 0;
+  for (const std::string& op : server.ops()) reads += op == "GetUserInventory";
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(seen[1], 105) << "asked after the change: sees it";
+  EXPECT_EQ(seen[2], 105);
+}
+
+TEST(RestBackend, ARefusedRequestIsNeverSentAgainInTheRun) {
+  FakeHostedServer server;
+  Client client(server.start());
+  ASSERT_TRUE(client.login());
+  server.clearOps();
+  server.answerAlways("UpdateUserData",
+                      {400, FakeHostedServer::error(400, "InvalidParams", 1000, "bad key")});
+  std::vector<BackendError> errors;
+  for (int i = 0; i < 2; ++i) {
+    std::optional<BackendResult<Done>> r;
+    client.backend.UpdateUserData({{"!bad", "1"}}, [&](const BackendResult<Done>& x) { r = x; });
+    ASSERT_TRUE(client.drive([&] { return r.has_value(); }));
+    errors.push_back(r->error);
+  }
+  EXPECT_EQ(server.ops(), std::vector<std::string>{"UpdateUserData"});
+  EXPECT_EQ(errors[0].error, "InvalidParams");
+  EXPECT_FALSE(errors[0].repeated);
+  EXPECT_EQ(errors[1].error, "InvalidParams");
+  EXPECT_TRUE(errors[1].repeated) << "answered from the first refusal";
+  EXPECT_TRUE(IsRefusal(errors[1]));
+  // Another request is its own.
+  std::optional<BackendResult<Done>> other;
+  client.backend.UpdateUserData({{"good", "1"}}, [&](const BackendResult<Done>& x) { other = x; });
+  ASSERT_TRUE(client.drive([&] { return other.has_value(); }));
+  EXPECT_EQ(server.ops().size(), 2u);
+}
+
+TEST(RestBackend, ATitleThatRefusesTheProfileConstraintGetsLoginsWithoutIt) {
+  bv::log::Capture log;
+  FakeHostedServer server;
+  server.refuseProfileConstraints();
+  RestBackendOptions o = Client::options(server.start(), 5.0);
+  o.defaultCountry = "DE";
+  double now = 0;
+  RestBackend backend(std::make_unique<bv::net::CurlTransport>(), o, [&] { return now; });
+  for (int run = 0; run < 2; ++run) {
+    std::optional<BackendResult<LoginInfo>> r;
+    backend.LoginWithCustomID("device-1", true, [&](const BackendResult<LoginInfo>& x) { r = x; });
+    for (int i = 0; i < 3000 && !r; ++i) {
+      backend.Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(r && r->ok());
+    EXPECT_EQ(r->value->countryCode, "DE") << "the default country";
+  }
+  const auto bodies = server.bodies();
+  ASSERT_EQ(bodies.size(), 3u) << "refused once, then without the constraint, remembered";
+  EXPECT_NE(bodies[0].find("ShowLocations"), std::string::npos);
+  EXPECT_EQ(bodies[1].find("InfoRequestParameters"), std::string::npos);
+  EXPECT_EQ(bodies[2].find("InfoRequestParameters"), std::string::npos);
+  EXPECT_TRUE(log.contains("RequestViewConstraintParamsNotAllowed"));
+  for (const std::string& ua : server.userAgents()) EXPECT_EQ(ua, DefaultUserAgent(kGameVersion));
+  EXPECT_EQ(DefaultUserAgent("2.3.4").rfind("brightvale/2.3.4 (", 0), 0u);
+}
+
+TEST(RestBackend, ErrorsAreSortedIntoRetryLaterAndRefusals) {
+  struct Case {
+    BackendError e;
+    BackendErrorKind kind;
+  } cases[] = {
+      {{0, "Timeout", 0, ""}, BackendErrorKind::RetryLater},
+      {{503, "ServiceUnavailable", 1123, ""}, BackendErrorKind::RetryLater},
+      {{429, "APIClientRequestRateLimitExceeded", 1199, ""}, BackendErrorKind::RetryLater},
+      {{400, "APIRequestLimitExceeded", 1130, ""}, BackendErrorKind::RetryLater},
+      {{401, "NotAuthenticated", 1074, ""}, BackendErrorKind::RetryLater},
+      {{200, "UnexpectedAnswer", 0, ""}, BackendErrorKind::RetryLater},
+      {{403, "APINotEnabledForGameClientAccess", 1082, ""}, BackendErrorKind::Refused},
+      {{400, "RequestViewConstraintParamsNotAllowed", 1303, ""}, BackendErrorKind::Refused},
+      {{400, "InvalidParams", 1000, ""}, BackendErrorKind::Refused},
+      {{404, "MalformedAnswer", 0, ""}, BackendErrorKind::Refused},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyError(c.e), c.kind) << c.e.error;
 }
 
 }  // namespace

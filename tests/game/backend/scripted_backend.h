@@ -68,6 +68,8 @@ class ScriptedBackend final : public Backend {
     for (auto& job : now) job();
   }
   std::string_view Kind() const override { return "scripted"; }
+  const CurrencyFallback& Currencies() const override { return currencies; }
+  CurrencyFallback currencies;  // what the backend refused, as the hosted client keeps it
 
   int count(const std::string& prefix) const {
     int n = 0;

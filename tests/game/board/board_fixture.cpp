@@ -64,7 +64,7 @@ ItemTile* BoardFixture::Tile(int floor, int x, int y) const {
 
 void BoardFixture::Tap(ItemTile* tile) {
   ASSERT_NE(tile, nullptr);
-  const bv::Vec3 p = tile->transform().position();
+  const bv::Vec3 p = tile->DrawnPosition();
   input.tapWorld({p.x, p.y});
 }
 

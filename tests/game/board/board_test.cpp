@@ -3,6 +3,7 @@
 
 #include "engine/base/log.h"
 #include "game/board/item_tile_check_collision.h"
+#include "game/board/model/stack_look.h"
 #include "tests/game/board/board_fixture.h"
 
 namespace brightvale::test {
@@ -172,6 +173,47 @@ TEST_F(BoardFixture, ATileUnderTwoStaysCoveredUntilBothLeaveThenUncovers0_1sLate
   Frames(1);
   EXPECT_TRUE(low->GetTouch_Avaiable()) << "0.1 s after the last cover left";
   EXPECT_FALSE(low->shadow->object().activeSelf());
+}
+
+TEST_F(BoardFixture, AStackIsDrawnSteppedOutAndTappedWhereItIsDrawn) {
+  Load({{{"#"}}, {{"#"}}, {{"#"}}}, "1");  // a tower of three on one cell
+  ItemTile* low = Tile(0, 0, 0);
+  ItemTile* mid = Tile(1, 0, 0);
+  ItemTile* top = Tile(2, 0, 0);
+  ASSERT_TRUE(low && mid && top);
+  const auto step = model::StackLook::ShiftOf(1, 2);
+  EXPECT_FLOAT_EQ(top->DrawShift().x, 0);
+  EXPECT_FLOAT_EQ(top->DrawShift().y, 0);
+  EXPECT_FLOAT_EQ(mid->DrawShift().x, step.x);
+  EXPECT_FLOAT_EQ(mid->DrawShift().y, step.y);
+  EXPECT_FLOAT_EQ(low->DrawShift().x, 2 * step.x);
+  EXPECT_FLOAT_EQ(low->DrawShift().y, 2 * step.y);
+  UntilPlaying();
+  // The rules do not move: all three rest on one cell, the cover triggers with them.
+  EXPECT_EQ(low->itemTileCheckCollision->countCollision, 2);
+  EXPECT_NEAR(low->itemTileCheckCollision->transform().position().x, low->transform().position().x, 1e-5);
+  EXPECT_FALSE(mid->GetTouch_Avaiable());
+
+  // The strip of the middle tile that shows under the top one is not yet tappable.
+  const bv::Vec3 sliver = mid->DrawnPosition() + bv::Vec3{0, -0.55f * board->transform().localScale().y, 0};
+  input.tapWorld({sliver.x, sliver.y});
+  Frames(2);
+  EXPECT_EQ(mid->itemTileState, State::FLOOR);
+  EXPECT_EQ(top->itemTileState, State::FLOOR) << "the sliver lies outside the top tile's picture";
+
+  Tap(top);
+  Frames(14);
+  ASSERT_TRUE(mid->GetTouch_Avaiable());
+  // The picture leaves from where it is drawn and glides: no jump on the first frame.
+  const bv::Vec3 before = mid->DrawnPosition();
+  Tap(mid);
+  Frames(1);
+  const bv::Vec3 first = mid->DrawnPosition();
+  Frames(40);
+  ASSERT_EQ(mid->itemTileState, State::SLOT);
+  const bv::Vec3 landed = mid->DrawnPosition();
+  EXPECT_LT((first - before).length(), 0.15f * (landed - before).length());
+  EXPECT_NEAR((landed - mid->transform().position()).length(), 0, 1e-5) << "drawn on its slot";
 }
 
 // --- taps ---------------------------------------------------------------------------

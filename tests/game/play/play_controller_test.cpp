@@ -159,6 +159,23 @@ TEST(PlayHelpButtons, LockedBelowTheirUnlockLevels) {
   }
 }
 
+TEST(PlayHelpButtons, ALockedButtonTappedSaysAtWhichLevelItOpens) {
+  auto rig = PlayOn(2);  // undo open; suggest and shuffle locked
+  GamePlayManager& play = rig->Play();
+  rig->UntilPlaying();
+  rig->Click(play.btnSuggest.get());
+  rig->Click(play.btnShuffle.get());
+  EXPECT_EQ(rig->flows->Count("notice Hint unlocks at level 3"), 1);
+  EXPECT_EQ(rig->flows->Count("notice Shuffle unlocks at level 4"), 1);
+  const size_t said = rig->flows->calls.size();
+  rig->Click(play.btnUndo.get());
+  EXPECT_EQ(rig->flows->calls.size(), said) << "an open button says nothing (nothing to undo yet)";
+  play.SetGameLose();
+  const size_t calls = rig->flows->calls.size();
+  rig->Click(play.btnSuggest.get());
+  EXPECT_EQ(rig->flows->calls.size(), calls) << "after the end the controls are simply off";
+}
+
 TEST(PlayHelpButtons, CountsComeFromThePlayerStateAndZeroOpensThePurchasePopup) {
   struct Item {
     Help type;
@@ -285,6 +302,47 @@ TEST(PlayHelpButtons, TapsBeforePlayStartsAreHeldOffByTheLock) {
   rig.Click(play.btnUndo.get());
   EXPECT_EQ(rig.flows->Count("buy UNDO"), 1) << "the same tap once play has started";
   EXPECT_EQ(Config::gameState, State::SHOP);
+}
+
+TEST(PlayHelpButtons, AnAssistTappedJustBeforeTheEndSpendsAndMovesNothing) {
+  struct Case {
+    Help item;
+    bool win;
+  };
+  const Case cases[] = {{Help::UNDO, true},     {Help::UNDO, false},   {Help::SUGGEST, true},
+                        {Help::SUGGEST, false}, {Help::SHUFFLE, true}, {Help::SHUFFLE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Config::Name(c.item)) + (c.win ? " before a win" : " before a loss"));
+    auto rig = PlayOn(5);
+    GamePlayManager& play = rig->Play();
+    rig->UntilPlaying();
+    rig->TapTile(rig->Board()->TilesOnBoard().front());
+    rig->Seconds(0.5);
+    ASSERT_EQ(rig->Bar().size(), 1u);
+    std::map<const ItemTile*, int> kinds;
+    for (const ItemTile* t : rig->Board()->TilesOnBoard()) kinds[t] = static_cast<int>(t->itemData->itemType);
+    const std::vector<int> bar = rig->Bar();
+    const int count = Config::GetCount_ItemHelp(c.item);
+    const int ads = rig->Interstitials();
+    BBUIButton* button = c.item == Help::UNDO      ? play.btnUndo.get()
+                         : c.item == Help::SUGGEST ? play.btnSuggest.get()
+                                                   : play.btnShuffle.get();
+    rig->TapUi(button->object());
+    rig->Seconds(0.1);  // the click animation is still running when the level ends
+    if (c.win)
+      play.SetGameWin();
+    else
+      play.SetGameLose();
+    const size_t calls = rig->flows->calls.size();
+    rig->Seconds(1.0);
+    EXPECT_EQ(Config::GetCount_ItemHelp(c.item), count) << "nothing spent";
+    EXPECT_EQ(rig->Bar(), bar) << "nothing moved into or out of the bar";
+    std::map<const ItemTile*, int> after;
+    for (const ItemTile* t : rig->Board()->TilesOnBoard()) after[t] = static_cast<int>(t->itemData->itemType);
+    EXPECT_EQ(after, kinds) << "nothing moved or changed on the board";
+    EXPECT_EQ(rig->Interstitials(), ads);
+    EXPECT_EQ(rig->flows->calls.size(), calls) << "no purchase popup either";
+  }
 }
 
 // --- the play state ---------------------------------------------------------------------

@@ -117,7 +117,7 @@ void PlayRig::TapUi(const bv::Object& element) {
 
 void PlayRig::TapTile(const ItemTile* tile) {
   ASSERT_NE(tile, nullptr);
-  const bv::Vec3 p = tile->transform().position();
+  const bv::Vec3 p = tile->DrawnPosition();
   input.tapWorld({p.x, p.y});
 }
 

@@ -56,6 +56,7 @@ class RecordingFlows : public PlayFlows {
     if (!grantReward && onNotRewarded) onNotRewarded();
   }
   bool IsShopOrSpinOpen() const override { return shopOrSpinOpen; }
+  void ShowNotification(const std::string& text) override { Note("notice " + text); }
 
   int Count(const std::string& call) const;
   double TimeOf(const std::string& call) const;  // -1 when never made

@@ -1,11 +1,14 @@
+#include "game/play/star_group.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/ui/image.h"
 #include "game/config/player_state.h"
-#include "game/play/star_group.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 namespace {
@@ -51,6 +54,40 @@ TEST_F(StarMeter, DrainLosesStarsAtTheirThresholdsAfterTheGracePeriod) {
   stars->AddScore();
   EXPECT_EQ(stars->score, 0.0f) << "frozen at zero for the rest of the level";
   EXPECT_EQ(stars->GetCurrStar(), 0);
+}
+
+TEST_F(StarMeter, TheStarAboutToBeLostPulsesThroughItsLastPointsOfDrain) {
+  for (int i = 0; i < 3; ++i)
+    stars->listStars[static_cast<size_t>(i)] = &world.createObject("Star").addComponent<bv::ui::Image>();
+  bv::Object& third = stars->listStars[2]->object();
+  // The third star goes at 74 after 31 s: the warning starts 4 points above 75.
+  Seconds(5 + 21 - 0.05);
+  EXPECT_EQ(stars->WarnedStar(), -1);
+  Seconds(0.1);
+  EXPECT_EQ(stars->WarnedStar(), 2);
+  Seconds(0.2);
+  EXPECT_GT(third.transform().localScale().x, 1.01f) << "it grows and shrinks";
+  stars->AddScore();
+  Seconds(0.02);
+  EXPECT_EQ(stars->WarnedStar(), -1) << "a triple restarts the grace";
+  EXPECT_FLOAT_EQ(third.transform().localScale().x, 1.0f);
+  Until(2);
+  EXPECT_EQ(stars->WarnedStar(), -1) << "lost: its own animation takes over";
+  Until(1);
+  Config::gameState = Config::GAME_STATE::WIN;
+  Seconds(0.02);
+  EXPECT_EQ(stars->WarnedStar(), -1);
+
+  SetReducedMotion(true);
+  Config::gameState = Config::GAME_STATE::PLAYING;
+  stars->InitStarGroup(ConfigLevelGame{});
+  stars->currStar = 3;
+  stars->countDownTimeA = 0;
+  Seconds(5 + 21 + 0.3);
+  EXPECT_EQ(stars->WarnedStar(), 2);
+  EXPECT_FLOAT_EQ(third.transform().localScale().x, 1.0f) << "reduced motion: no growing";
+  EXPECT_LT(stars->listStars[2]->color().a, 0.95f) << "a fade instead";
+  SetReducedMotion(false);
 }
 
 TEST_F(StarMeter, ATripleEveryFiveSecondsKeepsThreeStars) {
