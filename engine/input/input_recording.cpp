@@ -156,7 +156,8 @@ bool readLine(const json& j, Replay& out, uint64_t lastFrame, std::string& why) 
     const auto key = keyFromName(name);
     if (!key) return why = "unknown key \"" + name + "\"", false;
     if (e.frame < lastFrame)
-      return why = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame), false;
+      return why = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame),
+             false;
     k.key = *key;
     e.key = k;
     out.events.push_back(e);
@@ -191,8 +192,8 @@ std::string recordingHeaderLine(const RecordingHeader& h) {
 std::string recordedEventLine(const RecordedEvent& e) {
   if (e.key)
     return "{\"frame\":" + std::to_string(e.frame) + ",\"key\":\"" + keyName(e.key->key) +
-           "\",\"down\":" + (e.key->down ? "true" : "false") + ",\"repeat\":" + (e.key->repeat ? "true" : "false") +
-           "}";
+           "\",\"down\":" + (e.key->down ? "true" : "false") +
+           ",\"repeat\":" + (e.key->repeat ? "true" : "false") + "}";
   return "{\"frame\":" + std::to_string(e.frame) + ",\"ptr\":" + std::to_string(e.event.pointerId) +
          ",\"phase\":\"" + phaseName(e.event.phase) + "\",\"x\":" + num(e.event.screen.x) +
          ",\"y\":" + num(e.event.screen.y) + ",\"touch\":" + (e.event.touch ? "true" : "false") + "}";
@@ -216,7 +217,9 @@ void InputRecorder::attach(World& world) {
   world.system<InputSystem>().setRouteObserver([this, &world](const PointerEvent& e) {
     write({world.clock().frame(), e, std::nullopt});
   });
-  world.system<KeyInput>().setObserver([this, &world](const KeyEvent& k) { write({world.clock().frame(), {}, k}); });
+  world.system<KeyInput>().setObserver([this, &world](const KeyEvent& k) {
+    write({world.clock().frame(), {}, k});
+  });
 }
 
 void InputRecorder::detach(World& world) {

@@ -18,8 +18,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/text.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
 namespace bv::ui {

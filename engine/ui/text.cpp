@@ -50,7 +50,8 @@ TextStyle Text::pixelStyle(float scale, Color color, float textScale) const {
   const float grow = std::max(1.0f, textScale);
   s.size = std::max(1, px(static_cast<float>(style_.size) * grow, scale));
   s.bestFit.minSize = std::max(1, px(static_cast<float>(style_.bestFit.minSize), scale));
-  s.bestFit.maxSize = std::max(s.bestFit.minSize, px(static_cast<float>(style_.bestFit.maxSize) * grow, scale));
+  s.bestFit.maxSize =
+      std::max(s.bestFit.minSize, px(static_cast<float>(style_.bestFit.maxSize) * grow, scale));
   if (grow > 1.0f && !style_.bestFit.enabled) {
     s.bestFit.enabled = true;
     s.bestFit.minSize = std::max(1, px(static_cast<float>(style_.size), scale));
@@ -83,7 +84,8 @@ void Text::emit(GraphicDraw& d) {
   if (text_.empty() || c.a <= 0 || r.width <= 0 || r.height <= 0) return;
   const float scale = d.canvas.scale();
   TextLayout& layout = world().system<TextSystem>().context().layout();
-  mesh_.update(layout, text_, pixelStyle(scale, c, world().system<TextSystem>().textScale()), r.size() * scale);
+  mesh_.update(layout, text_, pixelStyle(scale, c, world().system<TextSystem>().textScale()),
+               r.size() * scale);
   if (translationOnly(d.toCanvas)) {
     mesh_.emit(d.list, d.key, d.toScreen({r.xMin(), r.yMax()}), c.a);
     return;

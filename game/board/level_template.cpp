@@ -23,6 +23,14 @@ class SlotBarContrast : public bv::Behaviour<SlotBarContrast> {
   }
 };
 
+void AddTraySprite(bv::World& w, bv::Object& o, const char* sprite, int order) {
+  auto& r = o.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite(sprite));
+  r.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
+  r.setSize({kSlotBarWidth, kSlotBarHeight});
+  r.setSortingLayer("Default");
+  r.setSortingOrder(order);
+}
+
 }  // namespace
 
 std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutData& layout) {
@@ -49,19 +57,11 @@ std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutDa
 
   bv::Object& anchor = root->addChild("SlotBar");
   bv::Object& bg = anchor.addChild("slotBG");
-  auto& bar = bg.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot_bar"));
-  bar.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
-  bar.setSize({kSlotBarWidth, kSlotBarHeight});
-  bar.setSortingLayer("Default");
-  bar.setSortingOrder(10);
+  AddTraySprite(w, bg, "UI/slot_bar", 10);
   board.slotBG = &bg;
-  // The high-contrast option's stronger rim, shown over the tray by the board.
+  // The high-contrast option's stronger rim over the tray.
   bv::Object& rim = bg.addChild("slotOutline");
-  auto& rimSprite = rim.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot_bar_outline"));
-  rimSprite.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
-  rimSprite.setSize({kSlotBarWidth, kSlotBarHeight});
-  rimSprite.setSortingLayer("Default");
-  rimSprite.setSortingOrder(12);
+  AddTraySprite(w, rim, "UI/slot_bar_outline", 12);
   rim.setActive(false);
   bg.addComponent<SlotBarContrast>().rim = &rim;
   // The seven places, drawn into the bar so the player sees how much room is left.

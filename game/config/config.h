@@ -120,8 +120,8 @@ class Config {
   static inline int currLevel = 1;
   static inline std::map<int, int> currDic_LevelStars;
 
-  // Player options, read by what shows them every frame, so a change applies at once. Volumes are percent, 0..100, and scale what the
-  // sound and music switches let through; the switches stay independent of them.
+  // Player options, read by what shows them every frame, so a change applies at once. Volumes are percent,
+  // 0..100, and scale what the sound and music switches let through; the switches stay independent of them.
   enum class TEXT_SIZE_TYPE : int32_t { NORMAL = 0, LARGE = 1 };
   static constexpr float LARGE_TEXT_SCALE = 1.25f;
   static inline int soundVolume = 100;

@@ -133,6 +133,12 @@ void writeText(const char* key, const std::string& value) {
     unsaved(key);
 }
 
+// An option switch: the mirror and the stored flag together.
+void writeFlag(const IntKey& k, bool& mirror, bool b) {
+  mirror = b;
+  writeInt(k, b ? 1 : 0);
+}
+
 int saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 bool parseInt(std::string_view text, int64_t& out) {
@@ -257,32 +263,19 @@ void Config::GetOptions() {
   isHighContrast = readInt(kHighContrast) == 1;
 }
 
-void Config::SetSoundVolume(int percent) {
-  soundVolume = writeInt(kSoundVolume, percent);
-}
+void Config::SetSoundVolume(int percent) { soundVolume = writeInt(kSoundVolume, percent); }
 
-void Config::SetMusicVolume(int percent) {
-  musicVolume = writeInt(kMusicVolume, percent);
-}
+void Config::SetMusicVolume(int percent) { musicVolume = writeInt(kMusicVolume, percent); }
 
-void Config::SetFreeTileHighlight(bool b) {
-  isFreeTileHighlight = b;
-  writeInt(kFreeTileHighlight, b ? 1 : 0);
-}
+void Config::SetFreeTileHighlight(bool b) { writeFlag(kFreeTileHighlight, isFreeTileHighlight, b); }
 
 void Config::SetTextSize(TEXT_SIZE_TYPE size) {
   textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size)));
 }
 
-void Config::SetReducedMotion(bool b) {
-  isReducedMotion = b;
-  writeInt(kReducedMotion, b ? 1 : 0);
-}
+void Config::SetReducedMotion(bool b) { writeFlag(kReducedMotion, isReducedMotion, b); }
 
-void Config::SetHighContrast(bool b) {
-  isHighContrast = b;
-  writeInt(kHighContrast, b ? 1 : 0);
-}
+void Config::SetHighContrast(bool b) { writeFlag(kHighContrast, isHighContrast, b); }
 
 bool Config::GetRate() { return readInt(kRate) == 1; }
 

@@ -30,8 +30,8 @@
 #include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
 #include "game/ui/options_look.h"
-#include "game/ui/screen_fitting.h"
 #include "game/ui/reduced_motion.h"
+#include "game/ui/screen_fitting.h"
 
 namespace brightvale {
 

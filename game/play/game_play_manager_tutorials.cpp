@@ -103,7 +103,9 @@ void GamePlayManager::ShowHandAt(BBUIButton* button) {
     if (IsReducedMotion())
       FadeLoop(hand, 0.45f, 0.45);
     else
-      bv::tw::scale(hand, 0.88f, 0.45).setEase(bv::Ease::InOutSine).setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
+      bv::tw::scale(hand, 0.88f, 0.45)
+          .setEase(bv::Ease::InOutSine)
+          .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
     handGuild = &hand;
   }
   const bv::Vec3 at = button->transform().position();

@@ -44,7 +44,8 @@ ItemTile* NearestTo(bv::Vec2 at, const std::vector<ItemTile*>& tiles) {
 
 bool Press(const bv::ui::Ref<BBUIButton>& button) {
   BBUIButton* b = button.get();
-  if (!b || !b->object().activeInHierarchy() || !b->isInteractable()) return true;  // taken, as a tap would be
+  if (!b || !b->object().activeInHierarchy() || !b->isInteractable())
+    return true;  // taken, as a tap would be
   b->OnPointerClick();
   return true;
 }
@@ -84,10 +85,14 @@ bool KeyboardPlay::OnKey(const bv::KeyEvent& e) {
   if (arrow) ClearKeyFocus(world());
   if ((e.key == Key::Space || e.key == Key::Enter) && FocusedButton(world())) return false;
   switch (e.key) {
-    case Key::Left: return Move({-1, 0});
-    case Key::Right: return Move({1, 0});
-    case Key::Up: return Move({0, 1});
-    case Key::Down: return Move({0, -1});
+    case Key::Left:
+      return Move({-1, 0});
+    case Key::Right:
+      return Move({1, 0});
+    case Key::Up:
+      return Move({0, 1});
+    case Key::Down:
+      return Move({0, -1});
     case Key::Space:
     case Key::Enter: {
       if (e.repeat) return true;
@@ -96,11 +101,16 @@ bool KeyboardPlay::OnKey(const bv::KeyEvent& e) {
       t->SetTouchItemTile();
       return true;
     }
-    case Key::U: return !e.repeat && Press(play->btnUndo);
-    case Key::H: return !e.repeat && Press(play->btnSuggest);
-    case Key::S: return !e.repeat && Press(play->btnShuffle);
-    case Key::P: return !e.repeat && Press(play->btnPause);
-    default: return false;
+    case Key::U:
+      return !e.repeat && Press(play->btnUndo);
+    case Key::H:
+      return !e.repeat && Press(play->btnSuggest);
+    case Key::S:
+      return !e.repeat && Press(play->btnShuffle);
+    case Key::P:
+      return !e.repeat && Press(play->btnPause);
+    default:
+      return false;
   }
 }
 

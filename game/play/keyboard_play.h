@@ -5,8 +5,9 @@
 // H / S press undo, hint and shuffle and P pauses, each through its button's own click.
 // Keys are taken only while play runs (PLAYING); in a popup they go to the buttons'
 // focus instead. Tab hands the keys to the buttons' focus (the help buttons), an arrow
-// takes them back to the board; Space and Enter press a focused button first. The focus only ever rests on a free tile: when its tile leaves or is
-// covered it moves to the free tile nearest where it was, before anything is drawn.
+// takes them back to the board; Space and Enter press a focused button first. The focus only ever rests on a
+// free tile: when its tile leaves or is covered it moves to the free tile nearest where it was, before
+// anything is drawn.
 
 #include "engine/core/component.h"
 #include "engine/input/key_input.h"

@@ -60,7 +60,8 @@ void BBUIButtonBehavior::PlayAnimation(BBUIButton& button) {
       if (!PunchAnimation) return;
       anim::stopAnimations(button, anim::AnimationType::Punch, true);
       // With reduced motion the press keeps its timing (the copy above) without the wobble.
-      if (!IsReducedMotion()) anim::playPunch(button, *PunchAnimation);  // puts each punched property back first
+      if (!IsReducedMotion())
+        anim::playPunch(button, *PunchAnimation);  // puts each punched property back first
       return;
     case ButtonAnimationType::Animator:
       return;

@@ -93,11 +93,16 @@ class KeyFocus final : public bv::WorldSystem {
     if (!e.down) return false;
     using bv::Key;
     switch (e.key) {
-      case Key::Tab: return Step(+1);
-      case Key::Left: return Move({-1, 0});
-      case Key::Right: return Move({1, 0});
-      case Key::Up: return Move({0, 1});
-      case Key::Down: return Move({0, -1});
+      case Key::Tab:
+        return Step(+1);
+      case Key::Left:
+        return Move({-1, 0});
+      case Key::Right:
+        return Move({1, 0});
+      case Key::Up:
+        return Move({0, 1});
+      case Key::Down:
+        return Move({0, -1});
       case Key::Enter:
       case Key::Space: {
         BBUIButton* b = Focused();
@@ -105,7 +110,8 @@ class KeyFocus final : public bv::WorldSystem {
         b->OnPointerClick();
         return true;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
 

@@ -33,7 +33,9 @@ void IconButtonEffect::PlayEffect() {
   if (!icon || !icon->world()) return;
   sequence_.kill();
   if (IsReducedMotion()) {
-    sequence_ = bv::tw::sequence(*icon).Insert(0, FadeLoop(*icon, 0.6f, 0.9, 2)).setLoops(bv::kInfiniteLoops, LoopType::Restart);
+    sequence_ = bv::tw::sequence(*icon)
+                    .Insert(0, FadeLoop(*icon, 0.6f, 0.9, 2))
+                    .setLoops(bv::kInfiniteLoops, LoopType::Restart);
     return;
   }
   sequence_ =
@@ -91,7 +93,9 @@ void IconNotification::ShowAnimation() {
   const float d = random.range(1.0f, 1.5f);
   const int loops = random.range(3, 6);
   if (IsReducedMotion()) {
-    sequence_ = bv::tw::sequence(o).Insert(t, FadeLoop(o, 0.6f, d, 2)).setLoops(bv::kInfiniteLoops, LoopType::Restart);
+    sequence_ = bv::tw::sequence(o)
+                    .Insert(t, FadeLoop(o, 0.6f, d, 2))
+                    .setLoops(bv::kInfiniteLoops, LoopType::Restart);
     return;
   }
   sequence_ = bv::tw::sequence(o)

@@ -116,7 +116,8 @@ int TextLayout::chooseSize(const TextStyle& style, Vec2 box) {
   while (lo < hi) {
     const int mid = lo + (hi - lo + 1) / 2;
     const Block b = breakAt(style, mid, box.x);
-    if (static_cast<float>(b.width) <= box.x && static_cast<float>(b.height) <= box.y && spans_.size() <= maxLines) {
+    if (static_cast<float>(b.width) <= box.x && static_cast<float>(b.height) <= box.y &&
+        spans_.size() <= maxLines) {
       lo = mid;
     } else {
       hi = mid - 1;

@@ -1,15 +1,15 @@
 #include "game/popups/meta/setting_popup.h"
 
-#include "engine/core/tweens.h"
 #include <cmath>
 
+#include "engine/core/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
-#include "game/popups/meta/meta_popup_parts.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/popups/common/rate_popup.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"

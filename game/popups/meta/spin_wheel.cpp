@@ -7,12 +7,12 @@
 #include "engine/base/trace.h"
 #include "engine/core/tweens.h"
 #include "engine/ui/image.h"
-#include "game/analytics/singular_manager.h"
-#include "game/analytics/tenjin_manager.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/text.h"
-#include "game/popups/meta/meta_popup_parts.h"
+#include "game/analytics/singular_manager.h"
+#include "game/analytics/tenjin_manager.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
@@ -327,7 +327,8 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
   bv::Object& o = icon->object();
   iconBase_ = o.transform().localPosition();
   if (IsReducedMotion()) {
-    sequence_SpinButton = bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart);
+    sequence_SpinButton =
+        bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart);
     wobbling_ = true;
     return;
   }

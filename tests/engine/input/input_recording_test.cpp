@@ -197,8 +197,10 @@ TEST(InputRecording, BadFilesAreRefusedOrCutShortWithOneLineNamingTheLine) {
       {h + "\n" + R"({"frame":5,"ptr":0,"phase":"up","x":"1","y":2,"touch":true})", true, 0,
        "f:2: \"x\" is not a number"},
       {h + "\n" + R"({"frame":5,"ptr":0,"phase":"up","x":1,"y":2})", true, 0, "f:2: no \"touch\""},
-      {h + "\n" + R"({"frame":5,"key":"f13","down":true,"repeat":false})", true, 0, "f:2: unknown key \"f13\""},
-      {h + "\n" + R"({"frame":5,"key":"up","down":1,"repeat":false})", true, 0, "f:2: \"down\" is not true or false"},
+      {h + "\n" + R"({"frame":5,"key":"f13","down":true,"repeat":false})", true, 0,
+       "f:2: unknown key \"f13\""},
+      {h + "\n" + R"({"frame":5,"key":"up","down":1,"repeat":false})", true, 0,
+       "f:2: \"down\" is not true or false"},
       {h + "\n" + ev + "\n{\"end\":3}", true, 1, "f:3: the end frame comes before the last event"},
       {h + "\n" + ev + "\n{\"end\":9}\n" + ev, true, 1, "f:4: a line after the end line"},
       {h + "\r\n\r\n" + ev + "\r\n{\"end\":9}\r\n", true, 1, ""},  // CRLF and blank lines are fine

@@ -2,6 +2,8 @@
 // on) a free tile, and a level played with keys alone is won again by replaying the
 // recorded key events in a fresh run.
 
+#include "game/play/keyboard_play.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +17,6 @@
 #include "game/board/item_tile_slot.h"
 #include "game/config/config.h"
 #include "game/play/game_play_manager.h"
-#include "game/play/keyboard_play.h"
 #include "game/ui/key_focus.h"
 #include "tests/game/menu/menu_rig.h"
 
@@ -51,9 +52,11 @@ void ExpectFocusOnlyOnFreeTiles(const char* when) {
   for (ItemTile* t : board->TilesOnBoard()) {
     if (t->isFocused) {
       ++focused;
-      EXPECT_TRUE(t->IsFree()) << when << ": focus on a covered tile at " << t->posTile.x << "," << t->posTile.y;
+      EXPECT_TRUE(t->IsFree()) << when << ": focus on a covered tile at " << t->posTile.x << ","
+                               << t->posTile.y;
     }
-    if (t->focus && t->focus->object().activeSelf()) EXPECT_TRUE(t->IsFree()) << when << ": ring on a covered tile";
+    if (t->focus && t->focus->object().activeSelf())
+      EXPECT_TRUE(t->IsFree()) << when << ": ring on a covered tile";
   }
   EXPECT_LE(focused, 1) << when;
   if (ItemTile* f = Keys()->Focused()) EXPECT_TRUE(f->IsFree()) << when;
@@ -117,7 +120,8 @@ void PlayWithKeys(MenuRig& rig) {
     for (int n = 0; n < 40 && Keys()->Focused() && Keys()->Focused() != target; ++n) {
       const bv::Vec3 a = Keys()->Focused()->transform().position(), b = target->transform().position();
       const float dx = b.x - a.x, dy = b.y - a.y;
-      Press(rig, std::abs(dx) >= std::abs(dy) ? (dx > 0 ? Key::Right : Key::Left) : (dy > 0 ? Key::Up : Key::Down));
+      Press(rig, std::abs(dx) >= std::abs(dy) ? (dx > 0 ? Key::Right : Key::Left)
+                                              : (dy > 0 ? Key::Up : Key::Down));
     }
     if (Keys()->Focused() != target) continue;  // not reachable that way: choose again
     Press(rig, Key::Space, 40);
@@ -145,7 +149,8 @@ TEST(KeyboardPlayReplay, LevelTwoIsWonFromItsRecordedKeysAlone) {
   }
   bv::ReplayLoad load = bv::loadReplay(file);
   ASSERT_TRUE(load.replay) << load.error;
-  for (const bv::RecordedEvent& e : load.replay->events) ASSERT_TRUE(e.key) << "only key events were recorded";
+  for (const bv::RecordedEvent& e : load.replay->events)
+    ASSERT_TRUE(e.key) << "only key events were recorded";
   MenuRig rig;
   bv::InputReplayer replayer(std::move(*load.replay), rig.platform.screenSize());
   Config::SetCurrLevel(2, true);

@@ -36,7 +36,8 @@ std::set<std::string> Overflowing(bv::World& w) {
     std::vector<bv::ui::Text*> texts;
     root->getComponentsInChildren(texts);
     for (bv::ui::Text* t : texts)
-      if (!t->text().empty() && !t->mesh().result().fits) out.insert(PathOf(t->object()) + " \"" + t->text() + "\"");
+      if (!t->text().empty() && !t->mesh().result().fits)
+        out.insert(PathOf(t->object()) + " \"" + t->text() + "\"");
   }
   return out;
 }
@@ -73,7 +74,8 @@ MenuRigOptions Drawing() {
 
 // `alone`: each screen in a run of its own (the play screen's popups are part of the
 // screen and stay up once shown).
-void CheckEveryScreen(const std::vector<Screen>& screens, const std::string& scene, int level, bool alone = false) {
+void CheckEveryScreen(const std::vector<Screen>& screens, const std::string& scene, int level,
+                      bool alone = false) {
   if (alone) {
     for (const Screen& s : screens) CheckEveryScreen({s}, scene, level);
     return;
@@ -116,7 +118,10 @@ TEST(LargeText, MenuPopupsFitTheirBoxes) {
           {"shop", [] { Menu().OpenShopCoin(); }},
           {"spin", [] { Menu().spinPopup->OpenSpinPopup(); }},
           {"levels", [] { Menu().OpenPopupLevel(); }},
-          {"reward", [] { Menu().OpenRewardPopup({{Config::SHOPITEM::COIN, 50, 0}}, true); }},
+          {"reward",
+           [] {
+             Menu().OpenRewardPopup({{Config::SHOPITEM::COIN, 50, 0}}, true);
+           }},
           {"chest", [] { Menu().OpenChestPopup(true); }},
           {"achievements", [] { Menu().OpenAchievementsPopup(); }},
       },

@@ -11,27 +11,27 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/open_url.h"
-#include "engine/ui/image.h"
 #include "engine/render/text/text_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
 #include "game/board/item_tile.h"
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/chest_popup.h"
 #include "game/popups/meta/consent_popup.h"
-#include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/reward_popup.h"
 #include "game/popups/meta/setting_popup.h"
-#include "game/popups/shop/shop_popup.h"
 #include "game/popups/meta/spin_wheel.h"
+#include "game/popups/shop/shop_popup.h"
+#include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/count_down.h"
 #include "game/ui/reduced_motion.h"
-#include "game/sound/music_manager.h"
 #include "tests/game/menu/menu_rig.h"
 
 namespace brightvale::test {
@@ -481,7 +481,10 @@ TEST(MetaRestart, OptionsApplyAtOnceAndSurviveARestart) {
   using Change = std::function<void(MenuRig&, SettingPopup&)>;
   using Applied = std::function<void(MenuRig&)>;
   const auto tap = [](const char* path) {
-    return [path](MenuRig& rig, SettingPopup& s) { rig.Tap(*s.object().find(path)); rig.Seconds(0.1); };
+    return [path](MenuRig& rig, SettingPopup& s) {
+      rig.Tap(*s.object().find(path));
+      rig.Seconds(0.1);
+    };
   };
   const auto click = [](bv::ui::Ref<BBUIButton> SettingPopup::*button) {
     return [button](MenuRig& rig, SettingPopup& s) { rig.Click((s.*button).get()); };
@@ -496,7 +499,8 @@ TEST(MetaRestart, OptionsApplyAtOnceAndSurviveARestart) {
   };
   const auto tiles = [] {
     std::vector<ItemTile*> free, covered;
-    for (ItemTile* t : GameLevelManager::instance->TilesOnBoard()) (t->IsFree() ? free : covered).push_back(t);
+    for (ItemTile* t : GameLevelManager::instance->TilesOnBoard())
+      (t->IsFree() ? free : covered).push_back(t);
     return std::pair{free, covered};
   };
   const struct {
