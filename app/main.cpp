@@ -85,15 +85,22 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
 
+  // Looking at the save changes nothing in it: no lock, no log, no migration.
+  if (opt.printState) {
+    bv::StoreOpenResult look = bv::PrefStore::openReadOnly(dataDir);
+    if (!look.ok()) {
+      std::fprintf(stderr, "brightvale: %s\n", look.message.c_str());
+      return 1;
+    }
+    std::printf("%s\n", brightvale::printPlayerState(*look.store).c_str());
+    return 0;
+  }
+
   // The save comes first: without it the game must not start (no progress can be kept).
   brightvale::PlayerStateOpenResult playerState = brightvale::openPlayerState(dataDir);
   if (!playerState.ok()) {
     std::fprintf(stderr, "brightvale: %s\n", playerState.error.c_str());
     return 1;
-  }
-  if (opt.printState) {
-    std::printf("%s\n", brightvale::printPlayerState(playerState.state->store()).c_str());
-    return 0;
   }
 
   // A replay brings its own seed, step, level and scene; an unreadable header ends the run.
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
   } else {
     bv::WindowOptions windowOptions;
     windowOptions.icon = assets.icon;
+    windowOptions.geometryFile = dataDir / "window.json";
     window = bv::SdlPlatform::create(windowOptions);
     if (!window) {
       std::fprintf(stderr, "brightvale: no window could be opened (no display?); try --headless\n");

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/camera.h"
 #include "engine/base/log.h"
+#include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 
@@ -244,18 +246,23 @@ void InputRecorder::line(const std::string& text) {
 
 // --- reading ---------------------------------------------------------------------------
 
-ReplayLoad parseReplay(std::string_view text, const std::string& name) {
+namespace {
+
+// A source of lines without their end: Line, End, or TooLong for a line over the cap.
+enum class LineRead { Line, End, TooLong };
+using LineSource = std::function<LineRead(std::string_view&)>;
+
+ReplayLoad parseLines(const LineSource& source, const std::string& name) {
   ReplayLoad out;
-  size_t pos = 0;
   int lineNo = 0;
+  bool tooLong = false;
   auto nextLine = [&](std::string_view& line) {
-    if (pos >= text.size()) return false;
-    const size_t nl = text.find('\n', pos);
-    const size_t end = nl == std::string_view::npos ? text.size() : nl;
-    line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
+    const LineRead r = source(line);
+    if (r == LineRead::End) return false;
     ++lineNo;
+    tooLong = r == LineRead::TooLong;
+    if (tooLong) line = {};
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
   };
 
@@ -268,7 +275,9 @@ ReplayLoad parseReplay(std::string_view text, const std::string& name) {
   }
   const json header = json::parse(line, nullptr, false);
   std::optional<RecordingHeader> h;
-  if (header.is_discarded())
+  if (tooLong)
+    why = "the recording header is longer than " + std::to_string(kMaxReplayLine) + " bytes";
+  else if (header.is_discarded())
     why = "the recording header is not JSON";
   else if (!(h = readHeader(header, why)))
     why = "bad recording header: " + why;
@@ -282,10 +291,12 @@ ReplayLoad parseReplay(std::string_view text, const std::string& name) {
   replay.header = *h;
   uint64_t lastFrame = 0;
   while (nextLine(line)) {
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    const json j = json::parse(line, nullptr, false);
+    if (!tooLong && line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    const json j = tooLong ? json() : json::parse(line, nullptr, false);
     bool ok = false;
-    if (replay.endFrame)
+    if (tooLong)
+      why = "a line longer than " + std::to_string(kMaxReplayLine) + " bytes";
+    else if (replay.endFrame)
       why = "a line after the end line";
     else if (j.is_discarded())
       why = "not JSON (garbage or a cut-off line)";
@@ -304,17 +315,57 @@ ReplayLoad parseReplay(std::string_view text, const std::string& name) {
   return out;
 }
 
+}  // namespace
+
+ReplayLoad parseReplay(std::string_view text, const std::string& name) {
+  size_t pos = 0;
+  return parseLines(
+      [&](std::string_view& line) {
+        if (pos >= text.size()) return LineRead::End;
+        const size_t nl = text.find('\n', pos);
+        const size_t end = nl == std::string_view::npos ? text.size() : nl;
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        return line.size() > kMaxReplayLine ? LineRead::TooLong : LineRead::Line;
+      },
+      name);
+}
+
 ReplayLoad loadReplay(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  auto refuse = [&](const std::string& why) {
     ReplayLoad out;
-    out.error = file.string() + ":0: cannot be opened";
+    out.error = file.string() + ":0: " + why;
     log::error("Replay ", out.error);
     return out;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseReplay(text.str(), file.string());
+  };
+  // A device or a pipe (/dev/zero, say) never ends: only a regular file is a recording.
+  std::error_code ec;
+  if (std::filesystem::status(file, ec).type() != std::filesystem::file_type::regular)
+    return refuse(ec || !std::filesystem::exists(file, ec) ? "cannot be opened" : "is not a regular file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return refuse("cannot be opened");
+  // Streamed line by line, each at most kMaxReplayLine bytes: the recording's size is
+  // bounded by its events, never by one line.
+  std::string buffer;
+  return parseLines(
+      [&](std::string_view& line) {
+        buffer.clear();
+        bool any = false;
+        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+          any = true;
+          if (c == '\n') break;
+          buffer.push_back(static_cast<char>(c));
+          if (buffer.size() > kMaxReplayLine) {
+            // The rest of the line is skipped without being held.
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            break;
+          }
+        }
+        if (!any) return LineRead::End;
+        line = buffer;
+        return buffer.size() > kMaxReplayLine ? LineRead::TooLong : LineRead::Line;
+      },
+      file.string());
 }
 
 // --- replayer --------------------------------------------------------------------------

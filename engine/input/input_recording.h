@@ -99,6 +99,8 @@ struct ReplayLoad {
 };
 
 // `name` names the source in the log line. Logs at most one line.
+// Lines longer than this end the replay before them (with the rest of the file).
+inline constexpr size_t kMaxReplayLine = 64 * 1024;
 ReplayLoad parseReplay(std::string_view text, const std::string& name);
 ReplayLoad loadReplay(const std::filesystem::path& file);
 

@@ -22,6 +22,7 @@ void InputSystem::reset() {
   pointers_.clear();
   down_.clear();
   queue_.clear();
+  scrolls_.clear();
 }
 
 void InputSystem::step(World&) {
@@ -31,6 +32,15 @@ void InputSystem::step(World&) {
   for (const auto& e : now) {
     if (observer_) observer_(e);
     route(e);
+  }
+  std::deque<Scroll> scrolls;
+  scrolls.swap(scrolls_);
+  for (const Scroll& s : scrolls) {
+    PointerInfo info;
+    info.screen = info.pressScreen = s.screen;
+    info.world = world_.camera().screenToWorld(s.screen);
+    info.delta = s.notches;
+    if (PointerHandler* h = hitTest(s.screen, info.world)) h->OnScroll(info);
   }
 }
 

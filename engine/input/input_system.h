@@ -27,6 +27,9 @@ class InputSystem : public WorldSystem {
   void step(World& world) override;
 
   void post(const PointerEvent& e) { queue_.push_back(e); }
+  // A wheel turned by `notches` (y > 0 up) with the mouse at `screen`; routed after the
+  // frame's pointer events to what a press there would land on.
+  void postScroll(Vec2 screen, Vec2 notches) { scrolls_.push_back({screen, notches}); }
   // Sees each event just before it is routed, in the frame it takes effect (the recorder).
   void setRouteObserver(std::function<void(const PointerEvent&)> fn) { observer_ = std::move(fn); }
   // Forgets posted events not yet routed: live pointers while a replay drives the game.
@@ -67,6 +70,10 @@ class InputSystem : public WorldSystem {
 
   World& world_;
   std::deque<PointerEvent> queue_;
+  struct Scroll {
+    Vec2 screen, notches;
+  };
+  std::deque<Scroll> scrolls_;
   std::function<void(const PointerEvent&)> observer_;
   std::vector<PointerRaycaster*> ui_;
   std::vector<PointerRaycaster*> world_casters_;

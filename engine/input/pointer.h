@@ -40,6 +40,9 @@ class PointerHandler {
   virtual void OnBeginDrag(const PointerInfo&) {}
   virtual void OnDrag(const PointerInfo&) {}
   virtual void OnEndDrag(const PointerInfo&) {}
+  // A mouse wheel turned over this handler: `delta` holds the notches (y > 0 away from
+  // the player, that is "up"); a handler that does not scroll passes it to its list.
+  virtual void OnScroll(const PointerInfo&) {}
   // Lets the router notice that the handler died between two events.
   virtual std::weak_ptr<const void> handlerToken() const = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -39,6 +40,10 @@ struct StoreOpener {
         return damaged(why);
       case SQLITE_CANTOPEN: {
         std::error_code ec;
+        // A file this user may not open is not damaged: it must stay where it is.
+        if (std::filesystem::exists(file, ec) && ::access(file.c_str(), R_OK | W_OK) != 0 &&
+            (errno == EACCES || errno == EPERM))
+          return failed(StoreError::NotWritable, "no permission to open " + file.string());
         if (std::filesystem::exists(file, ec)) return damaged(why);
         return failed(StoreError::Failed, why);
       }
@@ -79,6 +84,7 @@ struct StoreOpener {
       sqlite::exec(db, ("PRAGMA max_page_count=" + std::to_string(o.maxPageCount)).c_str());
 
     if (Attempt a = quickCheck(s); a.outcome != Outcome::Ok) return a;
+    if (Attempt a = tableCheck(s); a.outcome != Outcome::Ok) return a;
 
     const schema::MigrateResult m = schema::migrate(db, schema::storeMigrations());
     if (!m.error.empty()) {
@@ -104,6 +110,21 @@ struct StoreOpener {
     rc = q.step();
     if (rc != SQLITE_ROW) return classify(s.db_.get(), rc, s.file_, "cannot check the file");
     if (const std::string first(q.columnText(0)); first != "ok") return damaged("check failed: " + first);
+    return {};
+  }
+
+  // A file at a schema version whose table is gone (dropped by another tool) can never be
+  // read again: it is damaged, not a reason to refuse every later start.
+  static Attempt tableCheck(PrefStore& s) {
+    int rc = SQLITE_OK;
+    sqlite::Statement q = sqlite::Statement::prepare(
+        s.db_.get(),
+        "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'), "
+        "(SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs')",
+        rc);
+    if (rc != SQLITE_OK || (rc = q.step()) != SQLITE_ROW)
+      return classify(s.db_.get(), rc, s.file_, "cannot check the file");
+    if (q.columnInt(0) == 1 && q.columnInt(1) == 0) return damaged("the prefs table is missing");
     return {};
   }
 
@@ -135,6 +156,77 @@ struct StoreOpener {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+  }
+
+  // Opening writes (the log, a checkpoint): with the folder's file system full, sqlite only
+  // says "disk I/O error". Names the real cause and what would be enough.
+  static std::string spaceShortage(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::space_info sp = std::filesystem::space(folder, ec);
+    if (ec) return {};
+    const uintmax_t size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+    const uintmax_t need = (ec ? 0 : size) + (256u << 10);
+    if (sp.available >= need) return {};
+    return "no space left in the data folder '" + folder.string() + "' (" +
+           std::to_string(sp.available >> 10) + " KiB free, at least " + std::to_string((need + 1023) >> 10) +
+           " KiB needed)";
+  }
+
+  // Reading only: nothing is created, locked, migrated or written, so it works on a full
+  // disk and beside a running copy. A missing file is an empty save.
+  static StoreOpenResult openReadOnly(const std::filesystem::path& folder, const StoreOptions& o) {
+    StoreOpenResult r;
+    auto store = std::make_unique<PrefStore>(PrefStore::Key{});
+    store->file_ = folder / o.fileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(store->file_, ec)) {
+      r.store = std::move(store);
+      return r;
+    }
+    std::string why;
+    // Without a log to read, "immutable" opens create nothing beside the file. With one, a
+    // plain read-only open reads it too; if even that fails (its index cannot be made on a
+    // full disk), immutable is the fallback, skipping what only the log holds.
+    const std::filesystem::path wal = store->file_.string() + "-wal";
+    const bool hasLog = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    for (const bool immutable : {!hasLog, true}) {
+      std::string name = store->file_.string();
+      int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+      if (immutable) {
+        std::string uri = "file:";
+        for (char c : name) {
+          if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+          } else {
+            uri += c;
+          }
+        }
+        name = uri + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+      }
+      sqlite3* raw = nullptr;
+      const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+      store->db_.reset(raw);
+      store->cache_.clear();
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(raw, 1);
+        const Attempt a = load(*store);
+        if (a.outcome == Outcome::Ok) {
+          if (immutable && hasLog)
+            log::warn("store: read ", store->file_.string(), " without its log (", why, ")");
+          r.store = std::move(store);
+          return r;
+        }
+        why = a.message;
+      } else {
+        why = sqlite::message(raw, rc);
+      }
+    }
+    r.error = StoreError::Failed;
+    r.message = "cannot read the save " + store->file_.string() + ": " + why;
+    return r;
   }
 
   static StoreOpenResult open(const std::filesystem::path& folder, const StoreOptions& o) {
@@ -183,8 +275,11 @@ struct StoreOpener {
       a = openFile(*store, o);
       if (a.outcome == Outcome::Damaged) a.outcome = Outcome::Error, a.error = StoreError::Failed;
     }
-    if (a.outcome != Outcome::Ok)
+    if (a.outcome != Outcome::Ok) {
+      if (std::string space = spaceShortage(folder, store->file_); !space.empty())
+        return fail(a.error, "cannot open the save: " + space);
       return fail(a.error, "cannot open the save in the " + where + ": " + a.message);
+    }
     syncFolder(folder);
     r.store = std::move(store);
     return r;
@@ -193,6 +288,10 @@ struct StoreOpener {
 
 StoreOpenResult PrefStore::open(const std::filesystem::path& folder, const StoreOptions& options) {
   return StoreOpener::open(folder, options);
+}
+
+StoreOpenResult PrefStore::openReadOnly(const std::filesystem::path& folder, const StoreOptions& options) {
+  return StoreOpener::openReadOnly(folder, options);
 }
 
 PrefStore::~PrefStore() = default;
@@ -221,24 +320,64 @@ bool PrefStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool PrefStore::write(std::string_view key, PrefValue value) {
-  const auto it = cache_.find(key);
-  if (it != cache_.end() && it->second == value) return true;
-  upsert_.bindText(1, key);
-  if (const auto* i = std::get_if<int64_t>(&value))
-    upsert_.bindInt(2, *i);
-  else
-    upsert_.bindText(2, std::get<std::string>(value));
-  const int rc = upsert_.step();
-  upsert_.reset();
-  if (rc != SQLITE_DONE) {
-    log::error("store: could not save '", key, "': ", sqlite::message(db_.get(), rc));
-    return false;
+  std::vector<PrefChange> one;
+  one.push_back({std::string(key), std::move(value)});
+  return commit(one).ok();
+}
+
+bool CommitResult::diskFull() const { return sqlite::primary(code) == SQLITE_FULL; }
+
+bool CommitResult::readOnly() const {
+  const int p = sqlite::primary(code);
+  return p == SQLITE_READONLY || p == SQLITE_PERM || p == SQLITE_CANTOPEN;
+}
+
+int PrefStore::injectedFault() {
+  ++commits_;
+  if (fault_.firstFailing == 0 || commits_ < fault_.firstFailing) return SQLITE_OK;
+  if (fault_.count != 0 && commits_ - fault_.firstFailing >= fault_.count) return SQLITE_OK;
+  return fault_.code;
+}
+
+CommitResult PrefStore::commit(const std::vector<PrefChange>& changes) {
+  // Later changes of a key win; keys that already hold their value need no write.
+  std::map<std::string_view, const PrefValue*> last;
+  for (const PrefChange& c : changes) last[c.key] = &c.value;
+  std::vector<std::pair<std::string_view, const PrefValue*>> pending;
+  for (const auto& [key, value] : last)
+    if (const PrefValue* now = find(key); !now || *now != *value) pending.emplace_back(key, value);
+  if (pending.empty()) return {};
+
+  sqlite3* db = db_.get();
+  auto fail = [&](int rc) {
+    CommitResult r{rc, sqlite::message(db, rc)};
+    if (db && !sqlite3_get_autocommit(db)) sqlite::exec(db, "ROLLBACK");
+    std::string keys;
+    for (const auto& p : pending) keys += (keys.empty() ? "'" : ", '") + std::string(p.first) + "'";
+    log::error("store: could not save ", keys, ": ", r.message, " (code ", rc, ")");
+    return r;
+  };
+  if (!db || !upsert_) return fail(SQLITE_MISUSE);
+  if (int rc = sqlite::exec(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(rc);
+  for (const auto& [key, value] : pending) {
+    upsert_.bindText(1, key);
+    if (const auto* i = std::get_if<int64_t>(value))
+      upsert_.bindInt(2, *i);
+    else
+      upsert_.bindText(2, std::get<std::string>(*value));
+    const int rc = upsert_.step();
+    upsert_.reset();
+    if (rc != SQLITE_DONE) return fail(rc);
   }
-  if (it != cache_.end())
-    it->second = std::move(value);
-  else
-    cache_.emplace(std::string(key), std::move(value));
-  return true;
+  if (int rc = injectedFault(); rc != SQLITE_OK) return fail(rc);
+  if (int rc = sqlite::exec(db, "COMMIT"); rc != SQLITE_OK) return fail(rc);
+  for (const auto& [key, value] : pending) {
+    if (auto it = cache_.find(key); it != cache_.end())
+      it->second = *value;
+    else
+      cache_.emplace(std::string(key), *value);
+  }
+  return {};
 }
 
 std::string PrefStore::integrityCheck() const {

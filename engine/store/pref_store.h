@@ -7,7 +7,8 @@
 // damaged file never stops the program.
 //
 // Design: WAL journal with synchronous=FULL, so every commit syncs the log; one
-// autocommit statement (one transaction) per write, prepared once. Every row is loaded
+// transaction per commit, whether it carries one key or several, so a player action that
+// changes several values lands whole or not at all. Every row is loaded
 // into an in-memory map at open, and the map changes only after a commit succeeded, so
 // the map is always what the file holds. A lock file in the folder refuses a second
 // process. A file sqlite reports as corrupt or cannot open is renamed aside and a fresh
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/store/folder_lock.h"
 #include "engine/store/sqlite_handle.h"
@@ -50,6 +52,30 @@ struct StoreOptions {
 
 class PrefStore;
 
+struct PrefChange {
+  std::string key;
+  PrefValue value;
+};
+
+// The outcome of one commit. On failure nothing changed, in memory or on disk.
+struct CommitResult {
+  int code = 0;         // sqlite's extended result code; 0 (SQLITE_OK) when committed
+  std::string message;  // sqlite's text for the code
+  bool ok() const { return code == 0; }
+  bool diskFull() const;  // SQLITE_FULL
+  bool readOnly() const;  // SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN at write time
+};
+
+// Makes commits fail on purpose, for tests of every caller's failure path: commits are
+// numbered from 1 as they reach the disk, and those numbered firstFailing .. firstFailing
+// + count - 1 (count 0: all from firstFailing on) fail with `code` after their rows were
+// written, so sqlite's own rollback is what undoes them.
+struct CommitFault {
+  uint64_t firstFailing = 0;  // 0: no fault
+  uint64_t count = 1;
+  int code = 13;  // SQLITE_FULL
+};
+
 struct StoreOpenResult {
   std::unique_ptr<PrefStore> store;
   StoreError error = StoreError::None;
@@ -64,6 +90,9 @@ class PrefStore {
 
   // Creates the folder when missing. Never throws.
   static StoreOpenResult open(const std::filesystem::path& folder, const StoreOptions& options = {});
+  // For looking only: writes nothing and takes no lock; writes to it fail. A missing file
+  // opens as an empty store.
+  static StoreOpenResult openReadOnly(const std::filesystem::path& folder, const StoreOptions& options = {});
 
   // Only open() can make one; the key keeps construction private yet make_unique-able.
   struct Key {
@@ -89,6 +118,14 @@ class PrefStore {
   bool setInt(std::string_view key, int64_t value);
   bool setString(std::string_view key, std::string_view value);
 
+  // Every change in one transaction; memory moves only once it is committed. Changes that
+  // leave a key as it is are skipped; when nothing is left the disk is not touched. A later
+  // change of the same key wins. A failure is logged with the key set and returned.
+  CommitResult commit(const std::vector<PrefChange>& changes);
+
+  void setCommitFault(const CommitFault& fault) { fault_ = fault; }
+  uint64_t commitCount() const { return commits_; }
+
   // sqlite's full check: "ok", or its findings joined by "; ".
   std::string integrityCheck() const;
 
@@ -103,6 +140,7 @@ class PrefStore {
 
  private:
   bool write(std::string_view key, PrefValue value);
+  int injectedFault();
 
   // Declaration order is destruction order in reverse: statements before the connection,
   // the connection before the folder lock.
@@ -112,6 +150,8 @@ class PrefStore {
   Map cache_;
   std::filesystem::path file_;
   int schemaVersion_ = 0;
+  CommitFault fault_;
+  uint64_t commits_ = 0;
 
   friend struct StoreOpener;
 };

@@ -199,6 +199,17 @@ void ScrollRect::OnBeginDrag(const PointerInfo& info) {
   contentStart_ = content->anchoredPosition();
 }
 
+void ScrollRect::OnScroll(const PointerInfo& info) {
+  RectTransform* content = content_.get();
+  if (!content || dragging_) return;
+  stopMovement();
+  // Wheel up shows what lies above: the content moves down; sideways wheels scroll x.
+  const Vec2 step{horizontal_ ? -info.delta.x * wheelStep_ : 0, vertical_ ? -info.delta.y * wheelStep_ : 0};
+  Vec2 pos = content->anchoredPosition() + step;
+  pos += calculateOffset(pos - content->anchoredPosition());
+  setContentPosition(pos);
+}
+
 void ScrollRect::OnDrag(const PointerInfo& info) {
   RectTransform* content = content_.get();
   if (!dragging_ || !content) return;

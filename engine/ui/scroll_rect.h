@@ -83,6 +83,9 @@ class ScrollRect : public Behaviour<ScrollRect>, public PointerHandler {
   void OnBeginDrag(const PointerInfo& info) override;
   void OnDrag(const PointerInfo& info) override;
   void OnEndDrag(const PointerInfo& info) override;
+  // One wheel notch moves the content by wheelStep reference units, within bounds.
+  void OnScroll(const PointerInfo& info) override;
+  void setWheelStep(float units) { wheelStep_ = units; }
 
   void remapReferences(const CloneMap& map) override;
 
@@ -105,6 +108,7 @@ class ScrollRect : public Behaviour<ScrollRect>, public PointerHandler {
   float elasticity_ = 0.1f;
   bool inertia_ = true;
   float deceleration_ = 0.135f;
+  float wheelStep_ = 160;
 
   Vec2 velocity_{0, 0};
   bool dragging_ = false;

@@ -151,6 +151,10 @@ void Selectable::OnBeginDrag(const PointerInfo& info) {
   sr->OnBeginDrag(info);
 }
 
+void Selectable::OnScroll(const PointerInfo& info) {
+  if (ScrollRect* sr = scrollRectAbove(object())) sr->OnScroll(info);
+}
+
 void Selectable::OnDrag(const PointerInfo& info) {
   if (ScrollRect* sr = dragTarget_.get()) sr->OnDrag(info);
 }

@@ -64,6 +64,8 @@ class Selectable : public Component, public PointerHandler {
   void OnPointerExit(const PointerInfo& info) override;
   void OnBeginDrag(const PointerInfo& info) override;
   void OnDrag(const PointerInfo& info) override;
+  // A wheel over a control in a list scrolls the list.
+  void OnScroll(const PointerInfo& info) override;
   void OnEndDrag(const PointerInfo& info) override;
 
   void remapReferences(const CloneMap& map) override { target_.remap(map); }

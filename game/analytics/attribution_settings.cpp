@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 
@@ -15,11 +16,9 @@ bool IsHttpUrl(const std::string& url) {
 
 void ReadStringSettings(const std::filesystem::path& file, const char* who,
                         const std::function<void(const std::string&, const std::string&)>& take) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const std::optional<std::string> text = ReadSettingsFile(file, who);
+  if (!text) return;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
     bv::log::warn(who, ": ", file.string(), " is not a JSON object; ignored");
     return;

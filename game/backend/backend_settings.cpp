@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 namespace {
@@ -30,15 +31,9 @@ bool validCountry(const std::string& c) {
 }
 
 void readFile(const std::filesystem::path& path, BackendSettings& s) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    bv::log::warn("Backend: cannot read ", path.string(), "; using the embedded backend");
-    return;
-  }
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const std::optional<std::string> text = ReadSettingsFile(path, "Backend");
+  if (!text) return;
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
     bv::log::warn("Backend: ", path.string(), " is not a JSON object; ignored");
     return;

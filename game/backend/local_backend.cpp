@@ -222,11 +222,22 @@ void LocalBackend::GetUserInventory(Callback<CurrencyMap> done) {
       r.error = serverError("inventory unreadable");
     } else {
       q.bindText(1, playerId_);
+      // Only whole numbers in range are balances: a row holding text ('abc'), a negative or
+      // huge number was not written by this backend and must not reach the save. A missing
+      // row (a table emptied by another tool) is no balance either, not a zero.
       CurrencyMap m;
-      for (const auto& [code, start] : options_.title.startingBalances) m[code] = 0;
-      while (q.step() == SQLITE_ROW)
-        m[std::string(q.columnText(0))] =
-            static_cast<int>(std::clamp<int64_t>(q.columnInt(1), INT_MIN, INT_MAX));
+      while (q.step() == SQLITE_ROW) {
+        const std::string code(q.columnText(0));
+        const int64_t v = q.columnInt(1);
+        if (q.columnType(1) != SQLITE_INTEGER || v < 0 || v > INT_MAX) {
+          bv::log::warn("(Playfab) local backend: balance \"", code, "\" holds ",
+                        q.columnType(1) == SQLITE_INTEGER ? std::to_string(v)
+                                                          : "'" + std::string(q.columnText(1)) + "'",
+                        ", not a balance; ignored");
+          continue;
+        }
+        m[code] = static_cast<int>(v);
+      }
       r.value = std::move(m);
     }
     if (done) done(r);

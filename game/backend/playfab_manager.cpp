@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "game/config/config.h"
+#include "game/config/player_action.h"
 #include "game/config/player_state.h"
 
 namespace brightvale {
@@ -109,8 +110,9 @@ void PlayfabManager::readStoredCoinsAhead() {
 void PlayfabManager::markLevelAhead() {
   const int ahead = levelWantedSure_ > playerLevel ? levelWantedSure_ : 0;
   if (ahead == storedLevelAhead_) return;
-  bv::PrefStore* store = attachedPlayerState().store;
-  if (store && store->setInt(kLevelAheadKey, ahead)) storedLevelAhead_ = ahead;
+  // Inside a player action the marker commits with the level it guards.
+  if (WritePlayerValue(kLevelAheadKey, int64_t{ahead}))
+    AfterPlayerCommit([this, ahead] { storedLevelAhead_ = ahead; });
 }
 
 void PlayfabManager::Awake() {
@@ -354,6 +356,24 @@ void PlayfabManager::SubstractCoins(int amount) {
   sendCoins();
 }
 
+void PlayfabManager::CoinsChanging() {
+  if (storedCoinsAhead_ == 1) return;
+  if (WritePlayerValue(kCoinsAheadKey, int64_t{1})) AfterPlayerCommit([this] { storedCoinsAhead_ = 1; });
+}
+
+void PlayfabManager::LevelChanging(int level) {
+  // A raise the backend already holds is no news; anything above it is marked with it.
+  if (isInit && level <= playerLevel) return;
+  const int target = std::clamp(level, 1, Config::MAX_LEVEL + 1);
+  if (target <= storedLevelAhead_) return;
+  if (WritePlayerValue(kLevelAheadKey, int64_t{target}))
+    AfterPlayerCommit([this, target] {
+      storedLevelAhead_ = std::max(storedLevelAhead_, target);
+      levelWantedSure_ = std::max(levelWantedSure_, target);
+      recomputeLevelWanted();
+    });
+}
+
 void PlayfabManager::sendCoins() {
   if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0 || !pushes("CN"))
     return;
@@ -386,8 +406,8 @@ void PlayfabManager::sendCoins() {
 void PlayfabManager::markCoinsAhead() {
   const int ahead = (coinUncertain_ || coinUnsent_ != 0 || inUse) ? 1 : 0;
   if (ahead == storedCoinsAhead_) return;
-  bv::PrefStore* store = attachedPlayerState().store;
-  if (store && store->setInt(kCoinsAheadKey, ahead)) storedCoinsAhead_ = ahead;
+  if (WritePlayerValue(kCoinsAheadKey, int64_t{ahead}))
+    AfterPlayerCommit([this, ahead] { storedCoinsAhead_ = ahead; });
 }
 
 // --- level
@@ -566,18 +586,21 @@ void PlayfabManager::GetPlayerData() {
       return;
     }
     if (dataWrites_ > 0) return;  // a newer record is on its way
-    if (dataDirty_) {
+    // Counts changed locally and never confirmed (a write failed, the last run ended
+    // first): the backend's copy is older than ours.
+    const bv::PrefValue* ahead = ReadPlayerValue(kItemsAheadStoreKey);
+    if (dataDirty_ || (ahead && *ahead == bv::PrefValue(int64_t{1}))) {
       writePlayerData(false);  // ours changed while the backend was away
       return;
     }
-    playerDetails = d;
-    // Straight into the store: Config's setter would push the record back.
-    if (bv::PrefStore* store = attachedPlayerState().store) {
-      store->setInt("UNDO", d.currentUndoCount);
-      store->setInt("SHUFFLE", d.currentShuffleCount);
-      store->setInt("SUGGEST", d.currentHintCount);
-      store->setInt("SKIP", d.currentSkipLevelCount);
-    }
+    // Straight into the store, as one step: Config's setter would push the record back.
+    const bool saved = RunPlayerAction("backend item counts", [&d] {
+      WritePlayerValue("UNDO", int64_t{d.currentUndoCount});
+      WritePlayerValue("SHUFFLE", int64_t{d.currentShuffleCount});
+      WritePlayerValue("SUGGEST", int64_t{d.currentHintCount});
+      WritePlayerValue("SKIP", int64_t{d.currentSkipLevelCount});
+    });
+    if (saved) playerDetails = d;
   });
 }
 
@@ -612,6 +635,8 @@ void PlayfabManager::writePlayerData(bool init) {
       return;
     }
     bv::log::info("Success,Refreshing Player Data!");
+    // Confirmed: unless newer counts are on their way, the backend holds ours.
+    if (dataWrites_ == 0 && !dataDirty_) WritePlayerValue(kItemsAheadStoreKey, int64_t{0});
     GetPlayerData();
   });
 }

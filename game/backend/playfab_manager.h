@@ -122,6 +122,8 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void UpdateStars();
   void UpdatePlayerData() override;
   void AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) override;
+  void CoinsChanging() override;
+  void LevelChanging(int level) override;
   void SendPlayerDataInit();
   void CheckVersion();
 
@@ -143,10 +145,10 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
 
   std::unique_ptr<bv::Component> clone() const override;
 
-  static constexpr const char* kCoinsAheadKey = "backend_coinsAhead";
+  static constexpr const char* kCoinsAheadKey = kCoinsAheadStoreKey;
   // A level won but not yet confirmed by the backend (0: none), so a quit right after a
   // win cannot let the next run's first read take the level back.
-  static constexpr const char* kLevelAheadKey = "backend_levelAhead";
+  static constexpr const char* kLevelAheadKey = kLevelAheadStoreKey;
 
  protected:
   void Awake() override;

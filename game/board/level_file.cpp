@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -40,6 +41,8 @@ std::vector<float> parseNumberList(const std::string& text, const char* what) {
   }
   return out;
 }
+
+constexpr int kMaxLayerCells = 64;
 
 const json* findProperty(const json& map, const char* name) {
   auto it = map.find("properties");
@@ -99,7 +102,8 @@ LevelLayoutData parse(const json& map, const std::string& source) {
     floor.name = layer.value("name", "Floor" + std::to_string(out.floors.size() + 1));
     const std::string where = "layer '" + floor.name + "': ";
     const int w = layer.value("width", 0), h = layer.value("height", 0);
-    if (w <= 0 || h <= 0 || w > 64 || h > 64) fail(where + "width and height must be 1 to 64");
+    if (w <= 0 || h <= 0 || w > kMaxLayerCells || h > kMaxLayerCells)
+      fail(where + "width and height must be 1 to " + std::to_string(kMaxLayerCells));
     if (layer.contains("encoding") && layer["encoding"] != "csv")
       fail(where + "only CSV tile data is supported (Map > Map Properties > Tile Layer Format: CSV)");
     auto data = layer.find("data");
@@ -112,6 +116,9 @@ LevelLayoutData parse(const json& map, const std::string& source) {
       for (int c = 0; c < w; ++c) {
         const json& gid = (*data)[static_cast<size_t>(r * w + c)];
         if (!gid.is_number_unsigned() && !gid.is_number_integer()) fail(where + "tile data must be numbers");
+        if (gid.is_number_integer() && gid.get<int64_t>() < 0)
+          fail(where + "tile data must be 0 (empty) or a tile number, not " +
+               std::to_string(gid.get<int64_t>()));
         if (gid.get<int64_t>() != 0) floor.cells.push_back({c - halfW, (h - 1 - r) - halfH});
       }
     // Reading order is bottom row first, left to right; keep the cells that way.
@@ -119,8 +126,20 @@ LevelLayoutData parse(const json& map, const std::string& source) {
               [](Vector2Int a, Vector2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     // Positions relative to the map's centre, exactly as the editor shows the layer.
     const float mapW = static_cast<float>(map.value("width", w)), mapH = static_cast<float>(map.value("height", h));
-    const float ox = layer.value("offsetx", 0.0f) / static_cast<float>(tw);
-    const float oy = layer.value("offsety", 0.0f) / static_cast<float>(th);
+    // An offset is a drawing shift within the largest map a layer may span; anything else
+    // (1e308, say) would put the floor off screen and break every transform under it.
+    auto offset = [&](const char* key, int tile) {
+      const json* v = layer.contains(key) ? &layer[key] : nullptr;
+      if (!v) return 0.0f;
+      if (!v->is_number()) fail(where + key + " must be a number");
+      const double cells = v->get<double>() / tile;
+      if (!std::isfinite(cells) || std::abs(cells) > kMaxLayerCells)
+        fail(where + key + " must be finite and within the map (at most " + std::to_string(kMaxLayerCells) +
+             " tiles)");
+      return static_cast<float>(cells);
+    };
+    const float ox = offset("offsetx", tw);
+    const float oy = offset("offsety", th);
     floor.offsetCells = {ox + static_cast<float>(halfW) - (mapW - 1) / 2,
                          -oy - static_cast<float>(h - 1 - halfH) + (mapH - 1) / 2};
     out.floors.push_back(std::move(floor));

@@ -91,6 +91,13 @@ void RegisterLevelLoader(bv::World& world, std::filesystem::path levelsDir) {
           bv::log::error(p.error);
           return nullptr;
         }
+        // The checks levelcheck makes: a layout it refuses would play as an empty board.
+        if (const std::vector<std::string> faults = CheckLevelLayout(*p.layout, n); !faults.empty()) {
+          if (const int cells = p.layout->cellCount(); cells % 3 != 0)
+            bv::log::error("Số phần tử phải là x3: ", cells);
+          bv::log::error(faults.front(), "; a packaged level is played instead");
+          return nullptr;
+        }
         return BuildLevelTemplate(*w, *p.layout);
       });
 }

@@ -187,6 +187,8 @@ class Config {
 
   static int64_t GetTimeStamp();
   static int GetCurrDayTime();
+  // Seconds until the next local calendar day starts (1 to 86400).
+  static int64_t GetSecondsToNextDay();
   static std::string FormatTime(int64_t time);
   static void SetSpin_LastTime();
   static int64_t GetSpinLastTime();

@@ -1,8 +1,10 @@
 // Config's persistent player state: every key with its format and default, the mirrors,
 // the change events and the operations with their rules.
 //
-// Storage: each operation writes through the attached preference store at once (one
-// durable commit per write). Reads go to the store's memory copy, so they are cheap.
+// Storage: each operation is a player action (player_action.h): its writes are staged and
+// committed together, and its mirrors, events and backend hand-offs move only once the
+// commit succeeded; inside a larger action it joins that one. Reads see the staged values
+// first, then the store's memory copy, so they are cheap.
 // Validation: every read checks the stored value against its key's format and range; a
 // bad value is logged once with its key and reads as the key's default, leaving other
 // keys alone. Writes clamp counts into their range (a negative count is never stored),
@@ -14,6 +16,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -21,6 +25,7 @@
 
 #include "engine/base/log.h"
 #include "game/config/config.h"
+#include "game/config/player_action.h"
 #include "game/config/player_state.h"
 
 namespace brightvale {
@@ -79,17 +84,64 @@ const PlayerClock& clock() {
 // Keys already reported as bad, so a value read every frame is logged once. A write of
 // the key re-arms its report; another store starts afresh.
 std::set<std::string>& reported() {
-  static const bv::PrefStore* reportedFor = nullptr;
+  static unsigned reportedFor = 0;
   static std::set<std::string> keys;
-  if (reportedFor != store()) {
+  if (reportedFor != playerStateGeneration()) {
     keys.clear();
-    reportedFor = store();
+    reportedFor = playerStateGeneration();
   }
   return keys;
 }
 
 void reportBad(const std::string& key, const std::string& why, const std::string& fallback) {
   if (reported().insert(key).second) bv::log::warn("Config: stored '", key, "' ", why, "; using ", fallback);
+}
+
+// The action being staged: its changes, the values reads must see, the mirrors as they
+// were before it and what runs once it is stored.
+struct ActionState {
+  int depth = 0;
+  std::vector<bv::PrefChange> changes;
+  bv::PrefStore::Map staged;
+  std::vector<std::function<void()>> after;
+};
+
+ActionState& pending() {
+  static ActionState a;
+  return a;
+}
+
+std::vector<int>& levelOrder();
+
+struct Mirrors {
+  int coin = Config::currCoin;
+  bool sound = Config::isSound;
+  bool music = Config::isMusic;
+  int level = Config::currLevel;
+  std::map<int, int> stars = Config::currDic_LevelStars;
+  std::vector<int> order = levelOrder();
+
+  void restore() const {
+    Config::currCoin = coin;
+    Config::isSound = sound;
+    Config::isMusic = music;
+    Config::currLevel = level;
+    Config::currDic_LevelStars = stars;
+    levelOrder() = order;
+  }
+};
+
+const bv::PrefValue* lookup(std::string_view key) {
+  const ActionState& a = pending();
+  if (const auto it = a.staged.find(key); it != a.staged.end()) return &it->second;
+  const bv::PrefStore* s = store();
+  return s ? s->find(key) : nullptr;
+}
+
+void stage(const char* key, bv::PrefValue value) {
+  ActionState& a = pending();
+  a.staged.insert_or_assign(key, value);
+  a.changes.push_back({key, std::move(value)});
 }
 
 void unsaved(const char* key) {
@@ -99,8 +151,7 @@ void unsaved(const char* key) {
 }
 
 int readInt(const IntKey& k) {
-  const bv::PrefStore* s = store();
-  const bv::PrefValue* v = s ? s->find(k.key) : nullptr;
+  const bv::PrefValue* v = lookup(k.key);
   if (!v) return k.fallback;
   if (const auto* i = std::get_if<int64_t>(v)) {
     if (*i >= k.min && *i <= k.max) return static_cast<int>(*i);
@@ -118,8 +169,8 @@ int writeInt(const IntKey& k, int64_t value) {
   const int64_t v = std::clamp<int64_t>(value, k.min, k.max);
   if (v != value) bv::log::warn("Config: '", k.key, "' cannot hold ", value, "; saving ", v);
   reported().erase(k.key);
-  if (bv::PrefStore* s = store())
-    s->setInt(k.key, v);  // a failed save is logged by the store; the mirror goes on
+  if (store())
+    stage(k.key, bv::PrefValue(v));
   else
     unsaved(k.key);
   return static_cast<int>(v);
@@ -127,16 +178,21 @@ int writeInt(const IntKey& k, int64_t value) {
 
 void writeText(const char* key, const std::string& value) {
   reported().erase(key);
-  if (bv::PrefStore* s = store())
-    s->setString(key, value);
+  if (store())
+    stage(key, bv::PrefValue(value));
   else
     unsaved(key);
 }
 
-// An option switch: the mirror and the stored flag together.
-void writeFlag(const IntKey& k, bool& mirror, bool b) {
-  mirror = b;
-  writeInt(k, b ? 1 : 0);
+// Each Config write runs as an action of its own, or joins the one in progress.
+void act(const char* name, const std::function<void()>& body) { RunPlayerAction(name, body); }
+
+// An option switch: the mirror and the stored flag together, as one action.
+void writeFlag(const char* name, const IntKey& k, bool& mirror, bool b) {
+  act(name, [&] {
+    mirror = b;
+    writeInt(k, b ? 1 : 0);
+  });
 }
 
 int saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
@@ -154,15 +210,17 @@ std::vector<int>& levelOrder() {
   return order;
 }
 
-// "<level>_<stars>" with level >= 1 and stars 0..3.
-bool parseLevelStar(std::string_view s, int& level, int& stars) {
+// "<level>_<stars>" with level >= 1 and stars >= 0; more than 3 stars (never written by the
+// game) reads as 3 and sets `clamped`.
+bool parseLevelStar(std::string_view s, int& level, int& stars, bool& clamped) {
   const size_t us = s.find('_');
   if (us == std::string_view::npos) return false;
   int64_t l = 0, st = 0;
   if (!parseInt(s.substr(0, us), l) || !parseInt(s.substr(us + 1), st)) return false;
-  if (s[0] == '-' || s[0] == '+' || l < 1 || l > INT_MAX || st < 0 || st > kMaxStars) return false;
+  if (s[0] == '-' || s[0] == '+' || l < 1 || l > INT_MAX || st < 0) return false;
   level = static_cast<int>(l);
-  stars = static_cast<int>(st);
+  clamped = st > kMaxStars;
+  stars = static_cast<int>(std::min<int64_t>(st, kMaxStars));
   return true;
 }
 
@@ -193,64 +251,147 @@ std::string levelStarJson() {
 
 }  // namespace
 
+// --- actions
+
+bool InPlayerAction() { return pending().depth > 0; }
+
+bv::Event<const PlayerSaveFailure&>& OnPlayerSaveFailed() {
+  static bv::Event<const PlayerSaveFailure&> event;
+  return event;
+}
+
+void AfterPlayerCommit(std::function<void()> fn) {
+  if (InPlayerAction())
+    pending().after.push_back(std::move(fn));
+  else
+    fn();
+}
+
+bool RunPlayerAction(std::string_view action, const std::function<void()>& body) {
+  ActionState& a = pending();
+  if (a.depth > 0) {
+    // Joins the outer action, whose commit decides; an exception unwinds through it.
+    ++a.depth;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{a.depth};
+    body();
+    return true;
+  }
+  const Mirrors before;
+  a = {};
+  a.depth = 1;
+  try {
+    body();
+  } catch (...) {
+    before.restore();
+    a = {};
+    throw;
+  }
+  ActionState done = std::move(a);
+  a = {};
+  bv::PrefStore* s = store();
+  const bv::CommitResult r = s ? s->commit(done.changes) : bv::CommitResult{};
+  if (!r.ok()) {
+    before.restore();
+    PlayerSaveFailure f{std::string(action), {}, r};
+    for (const auto& [key, value] : done.staged) f.keys += (f.keys.empty() ? "" : ", ") + key;
+    bv::log::error("Config: ", f.action, " not saved (", f.keys, "): ", r.message,
+                   r.diskFull()   ? "; no space left in the data folder"
+                   : r.readOnly() ? "; the save is read-only"
+                                  : "");
+    OnPlayerSaveFailed().raise(f);
+    return false;
+  }
+  for (const auto& fn : done.after) fn();
+  return true;
+}
+
+bool WritePlayerValue(std::string_view key, bv::PrefValue value) {
+  if (!store()) return false;
+  const std::string name(key);
+  return RunPlayerAction(name, [&] { stage(name.c_str(), std::move(value)); });
+}
+
+const bv::PrefValue* ReadPlayerValue(std::string_view key) { return lookup(key); }
+
 // --- coins and items
 
 int Config::GetCoin() { return readInt(kCoin); }
 
 void Config::SetCoin(int coinValue, bool isPlayfab) {
-  const int64_t value = std::max(coinValue, 0);
-  if (!isPlayfab) {
-    const int64_t old = GetCoin();
-    if (PlayerBackend* b = backend()) {
-      if (value > old) b->AddCoins(saturate(value - old));
-      if (value < old) b->SubstractCoins(saturate(old - value));
-    }
-  }
-  currCoin = writeInt(kCoin, coinValue);
-  OnChangeCoin(currCoin);
+  act("SetCoin", [&] {
+    const int64_t value = std::max(coinValue, 0);
+    // The change is measured against memory, which holds what was last stored: a stored
+    // value left behind by a failed write would count the same spending again.
+    const int64_t old = currCoin;
+    if (PlayerBackend* b = backend(); b && !isPlayfab && value != old) b->CoinsChanging();
+    currCoin = writeInt(kCoin, coinValue);
+    const int now = currCoin;
+    AfterPlayerCommit([value, old, isPlayfab] {
+      PlayerBackend* b = isPlayfab ? nullptr : backend();
+      if (b && value > old) b->AddCoins(saturate(value - old));
+      if (b && value < old) b->SubstractCoins(saturate(old - value));
+    });
+    AfterPlayerCommit([now] { OnChangeCoin(now); });
+  });
 }
 
 int Config::GetCount_ItemHelp(ITEMHELP_TYPE type) { return readInt(itemKey(type)); }
 
 void Config::SetCount_ItemHelp(ITEMHELP_TYPE type, int count) {
-  const int old = GetCount_ItemHelp(type);
-  const int stored = writeInt(itemKey(type), count);
-  PlayerBackend* b = backend();
-  if (!b) return;
-  if (stored > old) b->AddAllTimeItemCount(type, stored - old);
-  b->UpdatePlayerData();
+  act("SetCount_ItemHelp", [&] {
+    const int old = GetCount_ItemHelp(type);
+    if (PlayerBackend* b = backend(); b && std::clamp(count, 0, INT_MAX) != old) b->ItemsChanging();
+    const int stored = writeInt(itemKey(type), count);
+    AfterPlayerCommit([type, old, stored] {
+      PlayerBackend* b = backend();
+      if (!b) return;
+      if (stored > old) b->AddAllTimeItemCount(type, stored - old);
+      b->UpdatePlayerData();
+    });
+  });
 }
 
 void Config::BuySucces_ItemShop(const ConfigItemShopData& itemShopData) {
-  if (itemShopData.shopItemType == SHOPITEM::COIN) {
-    SetCoin(saturate(int64_t{currCoin} + itemShopData.countItem), false);
-    return;
-  }
-  ITEMHELP_TYPE help{};
-  if (!ToItemHelp(itemShopData.shopItemType, help)) {
-    bv::log::warn("Config: shop item ", static_cast<int>(itemShopData.shopItemType), " grants nothing");
-    return;
-  }
-  SetCount_ItemHelp(help, saturate(int64_t{GetCount_ItemHelp(help)} + itemShopData.countItem));
+  act("BuySucces_ItemShop", [&] {
+    if (itemShopData.shopItemType == SHOPITEM::COIN) {
+      SetCoin(saturate(int64_t{currCoin} + itemShopData.countItem), false);
+      return;
+    }
+    ITEMHELP_TYPE help{};
+    if (!ToItemHelp(itemShopData.shopItemType, help)) {
+      bv::log::warn("Config: shop item ", static_cast<int>(itemShopData.shopItemType), " grants nothing");
+      return;
+    }
+    SetCount_ItemHelp(help, saturate(int64_t{GetCount_ItemHelp(help)} + itemShopData.countItem));
+  });
 }
 
 // --- settings
 
 void Config::SetSound(bool b) {
-  isSound = b;
-  writeInt(kSound, b ? 1 : 0);
+  act("SetSound", [&] {
+    isSound = b;
+    writeInt(kSound, b ? 1 : 0);
+  });
 }
 
 void Config::SetMusic(bool b) {
-  isMusic = b;
-  writeInt(kMusic, b ? 1 : 0);
+  act("SetMusic", [&] {
+    isMusic = b;
+    writeInt(kMusic, b ? 1 : 0);
+  });
 }
 
 void Config::GetSound() { isSound = readInt(kSound) == 1; }
 
 void Config::GetMusic() { isMusic = readInt(kMusic) == 1; }
 
-void Config::SetRate() { writeInt(kRate, 1); }
+void Config::SetRate() {
+  act("SetRate", [] { writeInt(kRate, 1); });
+}
 
 // --- options
 
@@ -263,19 +404,25 @@ void Config::GetOptions() {
   isHighContrast = readInt(kHighContrast) == 1;
 }
 
-void Config::SetSoundVolume(int percent) { soundVolume = writeInt(kSoundVolume, percent); }
-
-void Config::SetMusicVolume(int percent) { musicVolume = writeInt(kMusicVolume, percent); }
-
-void Config::SetFreeTileHighlight(bool b) { writeFlag(kFreeTileHighlight, isFreeTileHighlight, b); }
-
-void Config::SetTextSize(TEXT_SIZE_TYPE size) {
-  textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size)));
+void Config::SetSoundVolume(int percent) {
+  act("SetSoundVolume", [&] { soundVolume = writeInt(kSoundVolume, percent); });
 }
 
-void Config::SetReducedMotion(bool b) { writeFlag(kReducedMotion, isReducedMotion, b); }
+void Config::SetMusicVolume(int percent) {
+  act("SetMusicVolume", [&] { musicVolume = writeInt(kMusicVolume, percent); });
+}
 
-void Config::SetHighContrast(bool b) { writeFlag(kHighContrast, isHighContrast, b); }
+void Config::SetFreeTileHighlight(bool b) {
+  writeFlag("SetFreeTileHighlight", kFreeTileHighlight, isFreeTileHighlight, b);
+}
+
+void Config::SetTextSize(TEXT_SIZE_TYPE size) {
+  act("SetTextSize", [&] { textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size))); });
+}
+
+void Config::SetReducedMotion(bool b) { writeFlag("SetReducedMotion", kReducedMotion, isReducedMotion, b); }
+
+void Config::SetHighContrast(bool b) { writeFlag("SetHighContrast", kHighContrast, isHighContrast, b); }
 
 bool Config::GetRate() { return readInt(kRate) == 1; }
 
@@ -284,16 +431,20 @@ bool Config::GetRate() { return readInt(kRate) == 1; }
 void Config::GetCurrLevel() { currLevel = readInt(kLevel); }
 
 void Config::SetCurrLevel(int level, bool isPlayfab) {
-  if (currLevel < level) currLevel = writeInt(kLevel, level);
-  // The backend is the authority: its value may also lower the level.
-  if (isPlayfab) currLevel = writeInt(kLevel, level);
+  act("SetCurrLevel", [&] {
+    if (currLevel < level) {
+      if (PlayerBackend* b = backend(); b && !isPlayfab) b->LevelChanging(level);
+      currLevel = writeInt(kLevel, level);
+    }
+    // The backend is the authority: its value may also lower the level.
+    if (isPlayfab) currLevel = writeInt(kLevel, level);
+  });
 }
 
 void Config::GetLevelStar() {
   currDic_LevelStars.clear();
   levelOrder().clear();
-  const bv::PrefStore* s = store();
-  const bv::PrefValue* v = s ? s->find(LEVEL_STAR) : nullptr;
+  const bv::PrefValue* v = lookup(LEVEL_STAR);
   if (!v) return;
   const auto* text = std::get_if<std::string>(v);
   if (!text) {
@@ -303,6 +454,7 @@ void Config::GetLevelStar() {
   std::vector<std::string> items;
   const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   bool damaged = false;
+  int clamped = 0;
   if (doc.is_array()) {
     for (const auto& e : doc) {
       if (e.is_string())
@@ -316,10 +468,12 @@ void Config::GetLevelStar() {
   }
   for (const std::string& item : items) {
     int level = 0, stars = 0;
-    if (!parseLevelStar(item, level, stars)) {
+    bool over = false;
+    if (!parseLevelStar(item, level, stars, over)) {
       damaged = true;
       continue;
     }
+    clamped += over ? 1 : 0;
     auto [it, added] = currDic_LevelStars.try_emplace(level, stars);
     if (added)
       levelOrder().push_back(level);
@@ -329,6 +483,8 @@ void Config::GetLevelStar() {
   if (damaged)
     reportBad(LEVEL_STAR, "is not a clean JSON array of level_stars texts",
               "the " + std::to_string(currDic_LevelStars.size()) + " readable results");
+  else if (clamped)
+    reportBad(LEVEL_STAR, "holds " + std::to_string(clamped) + " results above 3 stars", "3 stars for them");
 }
 
 void Config::SetLevelStar(int level, int star) {
@@ -336,19 +492,23 @@ void Config::SetLevelStar(int level, int star) {
     bv::log::warn("Config: ignoring ", star, " stars for level ", level);
     return;
   }
-  auto it = currDic_LevelStars.find(level);
-  if (it == currDic_LevelStars.end()) {
-    currDic_LevelStars.emplace(level, star);
-    levelOrder().push_back(level);
-    bv::log::info("added stars ", star);
-  } else if (it->second < star) {
-    it->second = star;
-    bv::log::info("old stars ", star);
-  }
-  if (PlayerBackend* b = backend()) b->AddStars(star);
-  const std::string json = levelStarJson();
-  bv::log::debug(json);
-  writeText(LEVEL_STAR, json);
+  act("SetLevelStar", [&] {
+    auto it = currDic_LevelStars.find(level);
+    if (it == currDic_LevelStars.end()) {
+      currDic_LevelStars.emplace(level, star);
+      levelOrder().push_back(level);
+      bv::log::info("added stars ", star);
+    } else if (it->second < star) {
+      it->second = star;
+      bv::log::info("old stars ", star);
+    }
+    AfterPlayerCommit([star] {
+      if (PlayerBackend* b = backend()) b->AddStars(star);
+    });
+    const std::string json = levelStarJson();
+    bv::log::debug(json);
+    writeText(LEVEL_STAR, json);
+  });
 }
 
 int Config::LevelStar(int level) {
@@ -366,16 +526,26 @@ void Config::SetStars(int starsAmount) {
   if (OnChangeStars.hasSubscribers()) OnChangeStars(starsAmount);
 }
 
-void Config::SetChestCountStar(int n) { writeInt(kChest, std::min(n, CHEST_STAR_MAX)); }
+void Config::SetChestCountStar(int n) {
+  act("SetChestCountStar", [&] { writeInt(kChest, std::min(n, CHEST_STAR_MAX)); });
+}
 
 int Config::GetChestCountStar() { return readInt(kChest); }
 
 // --- tutorials
 
-void Config::SetTut_1_Finished() { writeInt(kTut[0], 1); }
-void Config::SetTut_2_Finished() { writeInt(kTut[1], 1); }
-void Config::SetTut_3_Finished() { writeInt(kTut[2], 1); }
-void Config::SetTut_4_Finished() { writeInt(kTut[3], 1); }
+void Config::SetTut_1_Finished() {
+  act("SetTut_1_Finished", [] { writeInt(kTut[0], 1); });
+}
+void Config::SetTut_2_Finished() {
+  act("SetTut_2_Finished", [] { writeInt(kTut[1], 1); });
+}
+void Config::SetTut_3_Finished() {
+  act("SetTut_3_Finished", [] { writeInt(kTut[2], 1); });
+}
+void Config::SetTut_4_Finished() {
+  act("SetTut_4_Finished", [] { writeInt(kTut[3], 1); });
+}
 bool Config::GetTut_1_Finished() { return readInt(kTut[0]) == 1; }
 bool Config::GetTut_2_Finished() { return readInt(kTut[1]) == 1; }
 bool Config::GetTut_3_Finished() { return readInt(kTut[2]) == 1; }
@@ -385,7 +555,12 @@ bool Config::CheckTutorial_2() { return levelInPlay == 2 && !GetTut_2_Finished()
 bool Config::CheckTutorial_3() { return levelInPlay == 3 && !GetTut_3_Finished(); }
 bool Config::CheckTutorial_4() { return levelInPlay == 4 && !GetTut_4_Finished(); }
 
-void Config::SetTut_Finished(TUT tut) { writeInt(flag(std::string(Name(tut)).c_str(), 0), 1); }
+void Config::SetTut_Finished(TUT tut) {
+  act("SetTut_Finished", [&] {
+    const std::string key(Name(tut));
+    writeInt(flag(key.c_str(), 0), 1);
+  });
+}
 
 bool Config::GetTut_Finished(TUT tut) {
   const std::string key(Name(tut));
@@ -401,6 +576,15 @@ int64_t Config::GetTimeStamp() {
 
 int Config::GetCurrDayTime() { return LocalDayNumber(clock(), clock().Now()); }
 
+int64_t Config::GetSecondsToNextDay() {
+  const PlayerClock& c = clock();
+  const auto now = c.Now();
+  const int64_t local =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + c.UtcOffset(now).count();
+  constexpr int64_t kDay = 86400;
+  return kDay - ((local % kDay) + kDay) % kDay;
+}
+
 std::string Config::FormatTime(int64_t time) {
   // A countdown that overshot shows zero rather than a garbled "-1:-5:-3".
   const int64_t t = std::max<int64_t>(time, 0);
@@ -411,13 +595,14 @@ std::string Config::FormatTime(int64_t time) {
 }
 
 void Config::SetSpin_LastTime() {
-  writeText(SPIN_LASTTIME, std::to_string(GetTimeStamp()));
-  OnChangeSpin_LastTime();
+  act("SetSpin_LastTime", [] {
+    writeText(SPIN_LASTTIME, std::to_string(GetTimeStamp()));
+    AfterPlayerCommit([] { OnChangeSpin_LastTime(); });
+  });
 }
 
 int64_t Config::GetSpinLastTime() {
-  const bv::PrefStore* s = store();
-  const bv::PrefValue* v = s ? s->find(SPIN_LASTTIME) : nullptr;
+  const bv::PrefValue* v = lookup(SPIN_LASTTIME);
   if (!v) return 0;
   int64_t stamp = 0;
   if (const auto* text = std::get_if<std::string>(v); text && parseInt(*text, stamp)) return stamp;
@@ -430,22 +615,32 @@ bool Config::CheckSpinAvaiable() {
   return GetSpinLastTime() < GetTimeStamp() - TIME_SPIN;
 }
 
-void Config::SetDaily_FreeCoin() { writeInt(kDailyFreeCoin, GetCurrDayTime()); }
+void Config::SetDaily_FreeCoin() {
+  act("SetDaily_FreeCoin", [] { writeInt(kDailyFreeCoin, GetCurrDayTime()); });
+}
 int Config::GetDaily_FreeCoin() { return readInt(kDailyFreeCoin); }
 bool Config::CheckDaily_FreeCoin() { return GetDaily_FreeCoin() < GetCurrDayTime(); }
 
-void Config::SetDaily_VideoCoin() { writeInt(kDailyVideoCoin, GetCurrDayTime()); }
+void Config::SetDaily_VideoCoin() {
+  act("SetDaily_VideoCoin", [] { writeInt(kDailyVideoCoin, GetCurrDayTime()); });
+}
 int Config::GetDaily_VideoCoin() { return readInt(kDailyVideoCoin); }
 bool Config::CheckDaily_VideoCoin() { return GetDaily_VideoCoin() < GetCurrDayTime(); }
 
 int Config::GetDaily_VideoCoin_Count() { return readInt(kDailyVideoCoinCount); }
-void Config::SetDaily_VideoCoin_Count(int n) { writeInt(kDailyVideoCoinCount, n); }
+void Config::SetDaily_VideoCoin_Count(int n) {
+  act("SetDaily_VideoCoin_Count", [&] { writeInt(kDailyVideoCoinCount, n); });
+}
 void Config::SetDaily_VideoCoin_AddCount() {
-  const int left = GetDaily_VideoCoin_Count();
-  if (left > 0) writeInt(kDailyVideoCoinCount, left - 1);
+  act("SetDaily_VideoCoin_AddCount", [] {
+    const int left = GetDaily_VideoCoin_Count();
+    if (left > 0) writeInt(kDailyVideoCoinCount, left - 1);
+  });
 }
 
-void Config::SetDaily_FreeRevive() { writeInt(kDailyFreeRevive, GetCurrDayTime()); }
+void Config::SetDaily_FreeRevive() {
+  act("SetDaily_FreeRevive", [] { writeInt(kDailyFreeRevive, GetCurrDayTime()); });
+}
 int Config::GetDaily_FreeRevive() { return readInt(kDailyFreeRevive); }
 bool Config::CheckDaily_FreeRevive() { return true; }
 

@@ -19,7 +19,21 @@ class PlayerBackend {
   virtual void AddAllTimeItemCount(Config::ITEMHELP_TYPE type, int amount) = 0;
   // Sends the profile record with its all-time counters.
   virtual void UpdatePlayerData() = 0;
+
+  // Called inside the action that changes coins or raises the level locally, before its
+  // commit, so the markers saying "ahead of the backend" commit with the change. A run
+  // without the backend (started straight into play, say) marks them too: the next run's
+  // first backend read must not take back what it never saw.
+  virtual void CoinsChanging();
+  virtual void LevelChanging(int level);
+  virtual void ItemsChanging();
 };
+
+// Stored markers of local changes the backend has not confirmed.
+inline constexpr const char* kCoinsAheadStoreKey = "backend_coinsAhead";
+inline constexpr const char* kItemsAheadStoreKey = "backend_itemsAhead";
+// The highest level won but not yet confirmed (0: none).
+inline constexpr const char* kLevelAheadStoreKey = "backend_levelAhead";
 
 // The game without a backend: the profile's counters are kept for the run, nothing is
 // sent anywhere.

@@ -28,6 +28,9 @@ struct PlayerStateServices {
 void attachPlayerState(const PlayerStateServices& services);
 void detachPlayerState();
 const PlayerStateServices& attachedPlayerState();
+// Counts attachments, so per-store memory (bad values already reported) starts afresh
+// even when a new store lands at a freed one's address.
+unsigned playerStateGeneration();
 
 // The program's player state: the store in the data folder, the offline backend and
 // the system clock, attached while this object lives.
@@ -50,6 +53,7 @@ class PlayerState {
 
 struct PlayerStateOpenResult {
   std::unique_ptr<PlayerState> state;
+  std::filesystem::path movedAside;  // a damaged save set aside (a fresh one was started)
   std::string error;  // one line for the user; the program exits with code 1
   bool ok() const { return state != nullptr; }
 };
@@ -59,8 +63,13 @@ struct PlayerStateOpenResult {
 // another running copy is an error.
 PlayerStateOpenResult openPlayerState(const std::filesystem::path& dataDir);
 
-// Every stored key and value as one JSON object, keys sorted: numbers as numbers, texts
-// as strings (bytes that are not UTF-8 replaced).
+// The notice the player should see once the game shows toasts ("Your save could not be
+// read; a copy was kept"); empty when none. Taking it clears it.
+std::string TakePlayerStateNotice();
+
+// One JSON object: every key of the player state with the value the game runs on (the
+// stored one, or its default when absent or unreadable), and under "stored" every key and
+// value on disk. Numbers as numbers, texts as strings (bytes that are not UTF-8 replaced).
 std::string printPlayerState(const bv::PrefStore& store);
 
 }  // namespace brightvale

@@ -14,6 +14,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/achievements/blocker_popup.h"
+#include "game/popups/common/popup_services.h"
 #include "game/popups/shop/shop_wiring.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -41,7 +42,14 @@ void ItemLevel::Start() {
   if (bound_ || !btnLevel) return;
   bound_ = true;
   btnLevel->OnPointerClickCallBack_Completed.add([this] { TouchLevel(); });
+  btnLevel->OnPointerClickCallBack_Refused.add([this] { TouchLocked(); });
 }
+
+std::string ItemLevel::LockedMessage(int level) {
+  return "Finish level " + std::to_string(level - 1) + " to unlock level " + std::to_string(level);
+}
+
+void ItemLevel::TouchLocked() { PopupServices{}.AddNotification(LockedMessage(infoLevel.level)); }
 
 void ItemLevel::SetInitItemLevel(const InfoLevel& info) {
   infoLevel = info;
@@ -55,6 +63,7 @@ void ItemLevel::ShowInfoLevel() {
   if (auto* face = object().getComponent<ui::Image>())
     face->setSprite(infoLevel.level == Config::currLevel ? "UI/button_green" : "UI/button_orange");
   if (iconLock) iconLock->setActive(!look.open);
+  if (txtLockedLevel) txtLockedLevel->setText(std::to_string(infoLevel.level));
   if (txtLevel) {
     txtLevel->object().setActive(look.open);
     txtLevel->setText(std::to_string(infoLevel.level));
@@ -67,18 +76,21 @@ void ItemLevel::ShowInfoLevel() {
   }
 }
 
+bool OpenBlockerIfBlocked(bv::World& w, int level, int haveStars) {
+  const int missing = MissingStars(level, StarBlockers::Current(), haveStars);
+  if (missing <= 0) return false;
+  if (MenuManager::instance)
+    MenuManager::instance->OpenBlockerPopup(missing);
+  else
+    ShowBlockerPopup(w, missing);
+  if (BlockPopup::instance) BlockPopup::instance->SetBlockedLevel(level, haveStars, haveStars + missing);
+  return true;
+}
+
 void ItemLevel::TouchLevel() {
   LevelPopup* popup = LevelPopup::instance;
   const int have = popup ? popup->TotalStars() : 0;
-  const int missing = MissingStars(infoLevel.level, StarBlockers::Current(), have);
-  if (missing > 0) {
-    if (MenuManager::instance)
-      MenuManager::instance->OpenBlockerPopup(missing);
-    else
-      ShowBlockerPopup(world(), missing);
-    if (BlockPopup::instance) BlockPopup::instance->SetBlockedLevel(infoLevel.level, have, have + missing);
-    return;
-  }
+  if (OpenBlockerIfBlocked(world(), infoLevel.level, have)) return;
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   if (popup) popup->SelectLevel(infoLevel);
 }
@@ -168,6 +180,7 @@ void LevelPopup::Bind(Object& cell, int index) {
     item = AddConfigured<ItemLevel>(view, [&](ItemLevel& it) {
       it.txtLevel = Find<ui::Text>(*view, "Number", kCellFile);
       it.iconLock = FindObject(*view, "Lock", kCellFile);
+      it.txtLockedLevel = Find<ui::Text>(*view, "Lock/Number", kCellFile);
       for (const char* s : {"Stars/Star1", "Stars/Star2", "Stars/Star3"})
         it.listStars.emplace_back(Find<ui::Image>(*view, s, kCellFile));
       it.btnLevel = AddButton(w, view);

@@ -9,6 +9,7 @@
 // level and "Play" is loaded. Closing over the play screen resumes play.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -32,6 +33,8 @@ class BBUIView;
 class ItemLevel : public bv::Behaviour<ItemLevel> {
  public:
   bv::ui::Ref<bv::ui::Text> txtLevel;
+  // The number shown on the lock: a locked level still says which it is.
+  bv::ui::Ref<bv::ui::Text> txtLockedLevel;
   ObjectLink iconLock;
   std::vector<bv::ui::Ref<bv::ui::Image>> listStars;
   const char* spriteStar_On = "Icon/star";
@@ -41,6 +44,9 @@ class ItemLevel : public bv::Behaviour<ItemLevel> {
 
   void SetInitItemLevel(const InfoLevel& info);
   void TouchLevel();
+  // A tap on a locked level: says what opens it.
+  void TouchLocked();
+  static std::string LockedMessage(int level);
   // The record as drawn (stars clamped to 3).
   const InfoLevel& Drawn() const { return infoLevel; }
 
@@ -93,6 +99,9 @@ class LevelPopup : public bv::Behaviour<LevelPopup> {
   bool bound_ = false;
   int closeHandler_ = 0, hideHandler_ = 0;
 };
+
+// Opens the star-blocker message when `level` needs more stars than `haveStars`; true then.
+bool OpenBlockerIfBlocked(bv::World& world, int level, int haveStars);
 
 // Builds the popup, inactive, on its own canvas root from screens/level_popup.json.
 LevelPopup* BuildLevelPopup(bv::World& world);

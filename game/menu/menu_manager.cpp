@@ -1,6 +1,7 @@
 #include "game/menu/menu_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/core/tweens.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/backend/playfab_manager.h"
 #include "game/config/jump_skip_button_checker.h"
+#include "game/config/player_action.h"
 #include "game/menu/level_popup.h"
 #include "game/offerwall/offerwall_popup.h"
 #include "game/play/rate_open.h"
@@ -27,6 +29,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/centred_row.h"
 #include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
 #include "game/ui/options_look.h"
@@ -169,7 +172,11 @@ void MenuManager::InitViews() {
                         // The tester tap area sits on the logo, invisible.
                         Show(ObjectOf(btnParty), true);
                       })
-      .InsertCallback(0.5, [this] { ShowElement(ObjectOf(btnLevel)); })
+      .InsertCallback(0.5,
+                      [this] {
+                        ShowElement(ObjectOf(btnPlay));
+                        ShowElement(ObjectOf(btnLevel));
+                      })
       .InsertCallback(1.0, [this] {
         Object* l = logo.get();
         auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
@@ -211,6 +218,9 @@ void MenuManager::OpenPopupLevel() {
 }
 
 void MenuManager::TouchPlay() {
+  if (lockGroup && lockGroup->activeSelf()) return;  // already on the way
+  // The current level obeys the star blockers as it does in the list.
+  if (OpenBlockerIfBlocked(world(), Config::currLevel, TotalStars)) return;
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
   HideView();
 }
@@ -244,15 +254,19 @@ void MenuManager::OpenRatePopup() {
   if (ratePopup) ratePopup->OpenRatePopup();
 }
 
-void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2) {
+void MenuManager::OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2,
+                                  bool credited) {
   Config::gameState = Config::GAME_STATE::WIN;
   if (rewardPopup) {
-    rewardPopup->OpenRewardPopup(listDatas, isShowCollectx2);
+    rewardPopup->OpenRewardPopup(listDatas, isShowCollectx2, credited);
     return;
   }
+  if (credited) return;
   // Without its popup the prize is still the player's.
   bv::log::error("Menu: no reward popup; ", listDatas.size(), " rewards credited directly");
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+  RunPlayerAction("rewards", [&] {
+    for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+  });
 }
 
 void MenuManager::OpenChestPopup(bool isFullStar) {
@@ -326,8 +340,15 @@ MenuManager* BuildMenuScene(bv::World& w) {
     m.btnShop = button("Side/ShopEntry/BtnShop", "ZoomIn");
     m.btnChest = button("Side/BtnChest", "ZoomIn");
     m.btnSpin = button("Side/BtnSpin", "ZoomIn");
-    if (BBUIButton* offers = button("Side/BtnOffers", "ZoomIn"))
+    if (BBUIButton* offers = button("Side/BtnOffers", "ZoomIn")) {
       offers->OnPointerClickCallBack_Completed.add([world = &w] { OpenOfferwallPopup(*world); });
+      if (!OfferWallsConfigured()) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+          bv::log::info("Menu: no offer wall is configured (offerwall.json or the BV_ variables); Offers is hidden");
+        offers->object().setActive(false);
+      }
+    }
     m.btnLevel = button("BtnLevel", "ZoomIn");
     m.btnPlay = button("BtnPlay", "ZoomIn");
     m.btnParty = button("Logo/BtnParty", nullptr);
@@ -337,6 +358,7 @@ MenuManager* BuildMenuScene(bv::World& w) {
       m.btnParty->BlockAllButtonClicks = false;
     }
     m.shop = FindObject(s, "Side/ShopEntry", kFile);
+    if (Object* row = s.find("Side")) row->addComponent<CentredRow>().spacing = 32;
     m.adsButton = s.find("TopBar/BtnFreeCoins");
     AddButton(w, m.adsButton.get());
     m.logo = FindObject(s, "Logo", kFile);
@@ -368,11 +390,9 @@ MenuManager* BuildMenuScene(bv::World& w) {
       spin->openShopCoin = [] {
         if (MenuManager::instance) MenuManager::instance->OpenShopCoin();
       };
+      // The spin stores its prize with its price; the popup only shows it.
       spin->openRewardPopup = [](const std::vector<ConfigItemShopData>& list, bool x2) {
-        if (MenuManager::instance)
-          MenuManager::instance->OpenRewardPopup(list, x2);
-        else
-          for (const ConfigItemShopData& d : list) Config::BuySucces_ItemShop(d);
+        if (MenuManager::instance) MenuManager::instance->OpenRewardPopup(list, x2, true);
       };
       spin->closeShopSucces = [] {
         if (MenuManager::instance) MenuManager::instance->CloseShopSucces();

@@ -92,7 +92,9 @@ class MenuManager : public bv::Behaviour<MenuManager> {
   void TouchParty();
   void TouchChest();
   void OpenRatePopup();
-  void OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2);
+  // credited: the caller stored the rewards already; the popup only shows them.
+  void OpenRewardPopup(const std::vector<ConfigItemShopData>& listDatas, bool isShowCollectx2,
+                       bool credited = false);
   void OpenChestPopup(bool isFullStar);
   void OpenOfferwallPopup();
   void OpenAchievementsPopup();

@@ -32,18 +32,23 @@ using GAME_STATE = Config::GAME_STATE;
 constexpr const char* kFile = "screens/popup_offerwall";
 constexpr const char* kWallFile = "screens/popup_offerwall_wall";
 
-// An unavailable wall's button turns grey; its own colour comes back once configured.
-void MarkButton(const ui::Ref<BBUIButton>& b, bool available, const char* sprite) {
+// Only the walls that can open are listed, stacked from the top without gaps.
+constexpr float kFirstButtonY = 180, kButtonStep = 190;
+
+void PlaceButton(const ui::Ref<BBUIButton>& b, bool available, int& slot) {
   if (!b) return;
-  if (Object* status = b->object().find("Status")) status->setActive(!available);
-  if (auto* text = b->object().find("Text")) {
-    if (auto* rt = text->getComponent<ui::RectTransform>()) {
-      // The name moves up to make room for the status line under it.
-      rt->setOffsets({rt->offsetMin().x, available ? 14.0f : 44.0f}, rt->offsetMax());
-    }
-  }
-  if (auto* img = b->object().getComponent<ui::Image>())
-    img->setSprite(available ? sprite : "UI/button_grey");
+  b->object().setActive(available);
+  if (Object* status = b->object().find("Status")) status->setActive(false);
+  if (!available) return;
+  if (auto* rt = b->object().getComponent<ui::RectTransform>())
+    rt->setAnchoredPosition({rt->anchoredPosition().x, kFirstButtonY - kButtonStep * static_cast<float>(slot)});
+  b->updateStartValues();  // its press animations come back to the new place
+  ++slot;
+}
+
+std::filesystem::path DataFolder() {
+  const bv::PrefStore* store = attachedPlayerState().store;
+  return store ? store->file().parent_path() : std::filesystem::path{};
 }
 
 Object* Build(bv::World& w, const char* file) {
@@ -120,11 +125,19 @@ void OfferwallPopup::TouchClose() {
 
 void OfferwallPopup::RefreshButtons() {
   WebViewOfferWall* wall = webViewOfferWall.get();
-  MarkButton(bitlabsBtn, wall && wall->settings.bitlabs.configured(), "UI/button_blue");
-  MarkButton(toroxBtn, wall && wall->settings.torox.configured(), "UI/button_green");
-  MarkButton(ayetBtn, wall && wall->settings.ayet.configured(), "UI/button_orange");
-  MarkButton(youmiBtn, YoumiSDK::youmiInstance != bv::bridge::kNoHandle, "UI/button_blue");
+  int slot = 0;
+  PlaceButton(bitlabsBtn, wall && wall->settings.bitlabs.configured(), slot);
+  PlaceButton(toroxBtn, wall && wall->settings.torox.configured(), slot);
+  PlaceButton(ayetBtn, wall && wall->settings.ayet.configured(), slot);
+  PlaceButton(youmiBtn, YoumiSDK::youmiInstance != bv::bridge::kNoHandle, slot);
 }
+
+bool AnyOfferWallAvailable(const OfferwallSettings& s) {
+  return s.bitlabs.configured() || s.torox.configured() || s.ayet.configured() ||
+         YoumiSDK::youmiInstance != bv::bridge::kNoHandle;
+}
+
+bool OfferWallsConfigured() { return AnyOfferWallAvailable(LoadOfferwallSettings(DataFolder())); }
 
 void OfferwallPopup::Refuse(const char* provider) {
   bv::log::info("Offer walls: ", provider, " is unavailable");
@@ -162,9 +175,7 @@ OfferwallPopup* BuildOfferwallPopup(bv::World& w) {
   p.ayetBtn = AddButton(w, FindObject(r, "Panel/BtnAyet", kFile));
   p.youmiBtn = AddButton(w, FindObject(r, "Panel/BtnYoumi", kFile));
 
-  std::filesystem::path dataDir;
-  if (const bv::PrefStore* store = attachedPlayerState().store) dataDir = store->file().parent_path();
-  const OfferwallSettings settings = LoadOfferwallSettings(dataDir);
+  const OfferwallSettings settings = LoadOfferwallSettings(DataFolder());
   const std::string deviceId = DeviceIdentifier();
 
   // The wall lives on its own root, active while the picker comes and goes.

@@ -5,9 +5,9 @@
 // PAUSE restores time scale 1 and un-pauses the play screen. The reveal is timed like the
 // other popups: panel and close button hidden, the panel shows 0.1 s later, the close
 // button 0.1 s after that; lockGroup blocks touches until the panel has shown. A provider
-// the settings leave unconfigured (or Youmi, where the bridge found no library) shows
-// "Unavailable" on its button, and a tap on it says so in a toast instead of opening a
-// broken address.
+// the settings leave unconfigured (or Youmi, where the bridge found no library) is left
+// out of the list; the menu hides its Offers entry when none is left. A wall that fails
+// to open says so in a toast instead of opening a broken address.
 //
 // Data: screens/popup_offerwall.json (the picker) and screens/popup_offerwall_wall.json
 // (the wall's white backdrop, progress bar and exit button, always on top of the picker).
@@ -66,6 +66,12 @@ struct OfferwallServices {
   static inline OpenAddress openAddress;
   static inline WebViewFactory makeWebView;  // empty: the helper program where built
 };
+
+struct OfferwallSettings;
+// Whether any wall can open: configured web walls, or Youmi with its library.
+bool AnyOfferWallAvailable(const OfferwallSettings& settings);
+// The same from the data folder's settings and the environment.
+bool OfferWallsConfigured();
 
 // Builds the picker and the wall, inactive, on their own canvas roots.
 OfferwallPopup* BuildOfferwallPopup(bv::World& world);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 #include "game/offerwall/offerwall_address.h"
 
 namespace brightvale {
@@ -130,14 +131,7 @@ OfferwallSettings LoadOfferwallSettings(const std::filesystem::path& dataDir) {
   if (!dataDir.empty()) {
     const std::filesystem::path file = dataDir / kOfferwallSettingsFile;
     source = file.string();
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream buf;
-      buf << in.rdbuf();
-      text = buf.str();
-      if (!in && !in.eof()) bv::log::warn("Offer walls: ", source, " could not be read; ignored");
-    }
+    if (std::optional<std::string> read = ReadSettingsFile(file, "Offer walls")) text = std::move(*read);
   }
   return ParseOfferwallSettings(text, source, OfferwallProcessEnvironment());
 }

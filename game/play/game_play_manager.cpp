@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/board/game_level_manager.h"
 #include "game/config/jump_skip_button_checker.h"
+#include "game/config/player_action.h"
 #include "game/play/button_item_lock_manager.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/play_trace.h"
@@ -471,11 +472,18 @@ void GamePlayManager::SetSkipLevel(bool spendItem, std::function<void()> onRefus
           if (onRefused) onRefused();
           return;
         }
-        bv::trace::emit("assist", {{"kind", "skip"}});
-        if (spendItem) {
+        // The new level and the spent item are one stored step.
+        const bool saved = RunPlayerAction("skip", [spendItem, target] {
+          Config::SetCurrLevel(target, false);
+          if (!spendItem) return;
           const int n = Config::GetCount_ItemHelp(HelpType::SKIP);
           if (n > 0) Config::SetCount_ItemHelp(HelpType::SKIP, n - 1);
+        });
+        if (!saved) {
+          if (onRefused) onRefused();
+          return;
         }
+        bv::trace::emit("assist", {{"kind", "skip"}});
         JumpSkipButtonChecker::Ensure(*w).isUsed = true;
         LoadMenuScene(*w);
       });

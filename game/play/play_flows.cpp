@@ -31,7 +31,8 @@ void RequestTargetLevel(int level, const std::function<void(bool accepted)>& onD
     return;
   }
   bv::log::debug("Backend target level ", level, ": no backend client in this run, accepted");
-  if (level > Config::currLevel) Config::SetCurrLevel(level, true);
+  // A local raise: marked ahead of the backend, so the next run's first read keeps it.
+  if (level > Config::currLevel) Config::SetCurrLevel(level, false);
   if (onDone) onDone(true);
 }
 
@@ -66,14 +67,7 @@ void StandInPlayFlows::TargetLevel(int level, std::function<void(bool accepted)>
 
 void StandInPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
                                       std::weak_ptr<const void> owner) {
-  if (AdManager::Instance) {
-    AdManager::Instance->ShowRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
-    return;
-  }
-  bv::log::info("Rewarded advertisement: no advertisement service, nothing is granted");
-  // Callers guard their own callbacks with their life tokens.
-  (void)owner;
-  if (onNotRewarded) onNotRewarded();
+  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
 }
 
 void StandInPlayFlows::ShowWinPopup(PlayControls&, int level, int stars) {

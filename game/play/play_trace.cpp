@@ -1,5 +1,7 @@
 #include "game/play/play_trace.h"
 
+#include <optional>
+
 #include "engine/core/world.h"
 
 namespace brightvale {
@@ -33,7 +35,14 @@ void InstallPlayTrace(bv::World& world) {
   // case a reset of the player state cleared it.
   static int coinHandler = 0;
   if (coinHandler) Config::OnChangeCoin.remove(coinHandler);
-  coinHandler = Config::OnChangeCoin.add([](int coins) { bv::trace::emit("coins", {{"coins", coins}}); });
+  // One line per change: a write of the same total (the backend confirming it) is no news.
+  static std::optional<int> lastCoins;
+  lastCoins.reset();
+  coinHandler = Config::OnChangeCoin.add([](int coins) {
+    if (lastCoins == coins) return;
+    lastCoins = coins;
+    bv::trace::emit("coins", {{"coins", coins}});
+  });
 }
 
 }  // namespace brightvale

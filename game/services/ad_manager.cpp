@@ -155,6 +155,42 @@ void AdManager::ShowInterstitial() {
   provider_->ShowInterstitial(interstitialAdUnitId);
 }
 
+namespace {
+
+// An owner never given (empty) differs from one that has expired: only the latter is gone.
+bool OwnerGone(const std::weak_ptr<const void>& owner) {
+  const std::weak_ptr<const void> none;
+  const bool given = owner.owner_before(none) || none.owner_before(owner);
+  return given && owner.expired();
+}
+
+}  // namespace
+
+void RequestRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
+                       std::weak_ptr<const void> owner, const RewardedRequest& show) {
+  using Callback = std::function<void()>;
+  // Shared by both ends: whichever runs first closes the request for the other.
+  auto open = std::make_shared<bool>(true);
+  auto guard = [open, owner](Callback& fn) {
+    if (!*open) return;
+    *open = false;
+    if (OwnerGone(owner) || !fn) return;
+    auto run = std::move(fn);
+    fn = nullptr;
+    run();
+  };
+  Callback reward = [guard, fn = std::move(onReward)]() mutable { guard(fn); };
+  Callback notRewarded = [guard, fn = std::move(onNotRewarded)]() mutable { guard(fn); };
+  if (show) {
+    show(std::move(reward), std::move(notRewarded), owner);
+  } else if (AdManager::Instance) {
+    AdManager::Instance->ShowRewardedAd(std::move(reward), std::move(notRewarded), owner);
+  } else {
+    bv::log::warn("Rewarded advertisement asked for with no advertisement service: not rewarded");
+    notRewarded();
+  }
+}
+
 void AdManager::ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewarded,
                                std::weak_ptr<const void> owner) {
   Request r;
@@ -183,6 +219,10 @@ void AdManager::ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewa
   rewardCallback = r.onReward;
   current_ = std::move(r);
   rewardHandler_ = OnReward.add([this] { EndCurrent(true, nullptr); });
+}
+
+bool AdManager::IsRewardedAdReady() const {
+  return provider_ && provider_->IsRewardedAdReady(rewardedAdUnitId);
 }
 
 void AdManager::RewardEarned() {

@@ -68,6 +68,8 @@ class AdManager : public AppLovinCustomSettings {
   void ShowInterstitial();
   void ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewarded = {},
                       std::weak_ptr<const void> owner = {});
+  // A rewarded advertisement is loaded and would show now.
+  bool IsRewardedAdReady() const;
   void ShowBanner();
   void HideBanner();
   void DestroyBanner();
@@ -126,5 +128,14 @@ class AdManager : public AppLovinCustomSettings {
   bool initialized_ = false;
   bool warnedNoProvider_ = false;
 };
+
+// The one way the game asks for a rewarded advertisement, wherever it is offered: exactly
+// one of the two outcomes runs, at most once, and neither once `owner` (given and) expired,
+// so a popup that closed meanwhile is never called. `show` makes the request (tests give
+// their own); empty: AdManager::Instance, or, without one, not rewarded at once.
+using RewardedRequest =
+    std::function<void(std::function<void()>, std::function<void()>, std::weak_ptr<const void>)>;
+void RequestRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
+                       std::weak_ptr<const void> owner, const RewardedRequest& show = {});
 
 }  // namespace brightvale

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "game/config/settings_file.h"
 
 namespace brightvale {
 
@@ -156,13 +157,8 @@ LocalAdSettings LoadLocalAdSettings(const std::filesystem::path& dataDir) {
   if (!dataDir.empty()) {
     const std::filesystem::path file = dataDir / "ads.json";
     source = file.string();
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream all;
-      all << in.rdbuf();
-      if (!in && !in.eof()) bv::log::warn("Ads settings: cannot read ", source, "; using the defaults");
-      text = all.str();
+    if (std::optional<std::string> read = ReadSettingsFile(file, "Ads settings")) {
+      text = std::move(*read);
       if (text.empty()) bv::log::warn("Ads settings: ", source, " is empty; using the defaults");
     }
   }

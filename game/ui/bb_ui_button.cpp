@@ -89,6 +89,7 @@ BBUIButton::BBUIButton(const BBUIButton& o)
       OnPointerClick_BBUIButtonBehavior(o.OnPointerClick_BBUIButtonBehavior),
       OnPointerClickCallBack_Start(o.OnPointerClickCallBack_Start),
       OnPointerClickCallBack_Completed(o.OnPointerClickCallBack_Completed),
+      OnPointerClickCallBack_Refused(o.OnPointerClickCallBack_Refused),
       UseOnPointerDown(o.UseOnPointerDown),
       OnPointerDownCallBack(o.OnPointerDownCallBack),
       UseOnPointerUp(o.UseOnPointerUp),
@@ -125,7 +126,9 @@ void BBUIButton::OnPointerClick(const bv::PointerInfo&) {
 void BBUIButton::OnPointerClick() {
   if (!UseOnPointerClick || !SettingBBUIButton::isClickAvaiable) return;
   if (!isInteractable()) {
-    OnPointerClickCallBack_Refused.invoke();
+    // Not while its own click guard holds it: a quick second tap is no refusal.
+    if (!m_disableButtonCoroutine.valid() && object().activeInHierarchy())
+      OnPointerClickCallBack_Refused.invoke();
     return;
   }
   const float t = OnPointerClick_BBUIButtonBehavior.GetTotalDuration();

@@ -7,7 +7,8 @@
 // Click (the engine's click: released over the button, not handed to a scroll view):
 //   1. ignored unless UseOnPointerClick, the global gate SettingBBUIButton::isClickAvaiable
 //      and the button is interactable (no sound, no event; a click on a button that is
-//      not interactable raises OnPointerClickCallBack_Refused, so a screen can say why);
+//      not interactable raises OnPointerClickCallBack_Refused, so a screen can say why,
+//      unless its own click guard is what holds it);
 //   2. T = the click animation's total duration (0 without one);
 //   3. unless AllowMultipleClicks: the button is non-interactable for T;
 //   4. if BlockAllButtonClicks: every BBUIButton refuses clicks for T (the gate);

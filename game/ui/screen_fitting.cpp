@@ -1,8 +1,10 @@
 #include "game/ui/screen_fitting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -149,12 +151,24 @@ void BackgroundFitAll::Fit() {
   fittedAspect_ = Aspect();
   float s = 1;
   if (targetAspect < fittedAspect_) s = fittedAspect_ / targetAspect + 0.05f;
+  // A sprite never leaves bands: on windows taller (or wider) than its art covers it
+  // grows until it fills the camera's view from its place.
+  const bv::Camera& cam = cameraBG ? *cameraBG : world().camera();
+  fittedHalfHeight_ = cam.halfHeight;
+  if (auto* r = object().getComponent<bv::SpriteRenderer>()) {
+    const bv::Vec2 art = r->size();
+    const bv::Vec3 at = transform().position();
+    const float needW = 2 * (std::abs(cam.center.x - at.x) + cam.halfWidth());
+    const float needH = 2 * (std::abs(cam.center.y - at.y) + cam.halfHeight);
+    if (art.x > 0 && art.y > 0) s = std::max({s, needW / art.x * 1.02f, needH / art.y * 1.02f});
+  }
   transform().setLocalScale({s, s, 1});
   bv::log::debug("BackgroundFitAll: scale ", s);
 }
 
 void BackgroundFitAll::LateUpdate() {
-  if (changed(Aspect(), fittedAspect_)) Fit();
+  const bv::Camera& cam = cameraBG ? *cameraBG : world().camera();
+  if (changed(Aspect(), fittedAspect_) || changed(cam.halfHeight, fittedHalfHeight_)) Fit();
 }
 
 }  // namespace brightvale

@@ -26,6 +26,8 @@
 //   design's size seen at the design height (a canvas without a scaler, or the world under
 //   a camera that keeps its height when wider). Taller windows are covered by art taller
 //   than the design: under CameraFitWidth a 9:19.5 phone sees 1.22 x the design height.
+//   A sprite background also never drops below the scale that covers its camera's whole
+//   view, so a window taller than its art (300 x 900) shows no band either.
 // The aspects: 9:16 = 0.5625; 9:19.5 = 0.4615 (width, size 13.45 from 11.04, background
 // 1); 3:4 = 0.75 (height, size 8.28, background 1.383); 16:9 = 1.778 (height, size 3.49,
 // background 3.21).
@@ -129,6 +131,7 @@ class BackgroundFitAll : public bv::Behaviour<BackgroundFitAll> {
  private:
   float Aspect() const;
   float fittedAspect_ = 0;
+  float fittedHalfHeight_ = 0;
 };
 
 }  // namespace brightvale

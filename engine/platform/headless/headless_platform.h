@@ -55,6 +55,8 @@ class ScriptedInput {
   // Press and release at the same point within one frame.
   void tap(Vec2 screen, int pointer = 0);
   void tapWorld(Vec2 world, int pointer = 0);
+  // The mouse wheel turned by `notches` (y > 0 up) with the mouse at `screen`.
+  void scroll(Vec2 screen, Vec2 notches);
   void pressWorld(Vec2 world, int pointer = 0);
   void dragToWorld(Vec2 world, int pointer = 0);
   void releaseWorld(Vec2 world, int pointer = 0);

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key_input.h"
+#include "engine/platform/window_geometry.h"
 #include "engine/render/image_io.h"
 
 namespace bv {
@@ -79,7 +80,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+  p->geometryFile_ = o.geometryFile;
+  const WindowRect at = placeWindow(o);
+  p->window_ = SDL_CreateWindow(o.title.c_str(), at.x, at.y, at.width, at.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!p->window_) {
     log::error("Cannot open a window: ", SDL_GetError());
@@ -101,6 +104,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  keepWindowGeometry();
   device_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -152,6 +156,30 @@ bool SdlPlatform::pollEvents(World& world) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         input.post({0, PointerPhase::Move, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
         break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const Key key = keyOf(e.key.keysym.sym);
+        if (key == Key::Unknown) break;
+        if (key == Key::F11) {
+          // The window's own key: full screen on the desktop's resolution, and back.
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          }
+          break;
+        }
+        world.system<KeyInput>().post({key, e.type == SDL_KEYDOWN, e.key.repeat != 0});
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        input.postScroll(toPixels(static_cast<float>(mx), static_cast<float>(my)),
+                         {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {

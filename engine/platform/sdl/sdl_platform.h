@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/window_geometry.h"
 #include "engine/platform/sdl/sdl_render_device.h"
 
 struct SDL_Window;
@@ -19,6 +20,8 @@ struct WindowOptions {
   std::string title = "Brightvale Tiles";
   int width = 540;
   int height = 960;
+  // Where the window's last size and place are kept (empty: not kept).
+  std::filesystem::path geometryFile;
   std::string appClass = "brightvale";  // the window's class: desktop entries match it
   std::filesystem::path icon;           // PNG; none: the desktop's default
 };
@@ -38,6 +41,9 @@ class SdlPlatform : public Platform {
 
  private:
   SdlPlatform() = default;
+  // sdl_window_place.cpp
+  static WindowRect placeWindow(const WindowOptions& options);
+  void keepWindowGeometry();
   Vec2 toPixels(float x, float y) const;
   int pointerFor(long long fingerId);
 
@@ -47,6 +53,7 @@ class SdlPlatform : public Platform {
   unsigned long long lastCounter_ = 0;
   std::unordered_map<long long, int> fingers_;
   bool mouseDown_ = false;
+  std::filesystem::path geometryFile_;
 };
 
 }  // namespace bv

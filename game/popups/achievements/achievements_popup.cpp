@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/backend/playfab_manager.h"
 #include "game/config/config.h"
+#include "game/config/player_action.h"
 #include "game/config/player_state.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -133,7 +134,7 @@ void AchievementPopup::Report(const Achievement& a) {
     return;
   }
   if (store->getInt(key).value_or(0) != 0) return;
-  if (!store->setInt(key, 1)) {
+  if (!WritePlayerValue(key, int64_t{1})) {
     bv::log::warn("Achievements: could not store ", key, "; its report waits for a later opening");
     return;
   }

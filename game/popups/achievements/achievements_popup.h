@@ -65,6 +65,11 @@ class Achievement : public bv::Behaviour<Achievement> {
 class AchievementPopup : public bv::Behaviour<AchievementPopup> {
  public:
   static inline AchievementPopup* instance = nullptr;
+
+  // Set before it ever wakes, so a popup never opened gets no OnDestroy: clear it here.
+  ~AchievementPopup() override {
+    if (instance == this) instance = nullptr;
+  }
   // Sends an event to the attribution services; unset: the event is only logged.
   static inline std::function<void(const std::string& eventName)> reportEvent;
 

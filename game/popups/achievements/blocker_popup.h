@@ -30,6 +30,11 @@ class BlockPopup : public bv::Behaviour<BlockPopup> {
  public:
   static inline BlockPopup* instance = nullptr;
 
+  // Set before it ever wakes, so a popup never opened gets no OnDestroy: clear it here.
+  ~BlockPopup() override {
+    if (instance == this) instance = nullptr;
+  }
+
   static constexpr double kAppearSeconds = 0.35;
   static constexpr float kAppearFromScale = 1.0f / 15;
 

@@ -10,6 +10,8 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
+#include "game/config/player_state.h"
 #include "game/services/connectivity.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/screen_fitting.h"
@@ -78,9 +80,18 @@ void NotificationPopup::Awake() {
   }),
                                  true);
   (void)listening;
+  // Every failed save, wherever the player acted, is told the same way.
+  saveFailed_ =
+      OnPlayerSaveFailed().add([this](const PlayerSaveFailure&) { AddNotification(kSaveFailedToast); });
+}
+
+void NotificationPopup::Start() {
+  if (const std::string notice = TakePlayerStateNotice(); !notice.empty()) AddNotification(notice);
 }
 
 void NotificationPopup::OnDestroy() {
+  if (saveFailed_) OnPlayerSaveFailed().remove(saveFailed_);
+  saveFailed_ = 0;
   if (instance == this) instance = nullptr;
 }
 

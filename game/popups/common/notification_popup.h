@@ -72,10 +72,12 @@ class NotificationPopup : public bv::Behaviour<NotificationPopup> {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
   std::vector<bv::ui::Ref<ItemNotification>> live_;
+  int saveFailed_ = 0;
 };
 
 // Creates the toast layer (screens/toast) once per run as an object that survives scene

@@ -26,6 +26,12 @@ struct PopupServices {
   void ShowInterstitial(const char* moment) const;
   void ShowRewardedAd(Callback onReward, Callback onNotRewarded, std::weak_ptr<const void> owner) const;
   void AddNotification(const std::string& text) const;
+  // Whether a rewarded advertisement could show now (a test's stand-in always can).
+  bool RewardedAdReady() const;
+  // For a not-rewarded end without a rule's own text: says why when nothing was ready.
+  void SayIfNoVideo(bool wasReady) const;
+
+  static constexpr const char* kNoVideo = "No video available right now";
 };
 
 // A popup's token for its advertisement requests: renewed per request, dropped on close,

@@ -3,6 +3,7 @@
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -89,8 +90,11 @@ void BuyItemPopup::TouchBuyItem() {
     if (play_) play_->OpenShopPopup();
     return;
   }
-  Config::SetCoin(coins - configItemShop.price, false);
-  Config::BuySucces_ItemShop(configItemShop);
+  const bool saved = RunPlayerAction("help-item purchase", [&] {
+    Config::SetCoin(coins - configItemShop.price, false);
+    Config::BuySucces_ItemShop(configItemShop);
+  });
+  if (!saved) return;  // the popup stays open for another try
   if (play_) play_->SetFreeItem_Success();
   services.AddNotification("Buy Success!");
 }

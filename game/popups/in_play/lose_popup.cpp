@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "game/board/game_level_manager.h"
 #include "game/config/config.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -90,7 +91,9 @@ void LosePopup2::TouchContinue_Coin() {
     if (play_) play_->OpenShopPopup();
     return;
   }
-  Config::SetCoin(Config::GetCoin() - Config::PRICE_COIN_REVIVE, false);
+  if (!RunPlayerAction("revive for coins",
+                       [] { Config::SetCoin(Config::GetCoin() - Config::PRICE_COIN_REVIVE, false); }))
+    return;
   Revive();
 }
 

@@ -11,6 +11,7 @@
 #include "game/analytics/tenjin_manager.h"
 #include "game/config/config.h"
 #include "game/config/jump_skip_button_checker.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -52,10 +53,15 @@ void WinPopup2::Bind() {
   const auto owner = lifeToken();
   popupReward = pp::AddView(w, root, "PopupReward", "PopupShow", "PopupHide");
   const char* stars[] = {"PopupReward/Stars/Star1", "PopupReward/Stars/Star2", "PopupReward/Stars/Star3"};
+  const char* slots[] = {"PopupReward/Stars/Slot1", "PopupReward/Stars/Slot2", "PopupReward/Stars/Slot3"};
   for (int i = 0; i < 3; ++i) {
     listStars[i] = pp::FindObject(root, stars[i]);
     pp::AddView(w, listStars[i].get(), "ZoomIn", nullptr);
+    starSlots[i] = root.find(slots[i]);
   }
+  starsClaimed = root.find("PopupReward/Stars/Claimed");
+  pp::AddView(w, starsClaimed.get(), "ZoomIn", nullptr);
+  txtNext = pp::Find<bv::ui::Text>(root, "PopupReward/BtnNextLevel/Text");
   sliderReward = pp::FindObject(root, "PopupReward/Gauge");
   sliderHandle = pp::FindObject(root, "PopupReward/Gauge/Handle");
   popupAction = root.find("PopupAction");  // optional: "next" and "home" sit on the panel
@@ -99,7 +105,8 @@ void WinPopup2::ShowWinPopup(int wonLevel, int stars) {
   SetText(rewardCoinText, "+" + std::to_string(coinValue * xReward) + " Coins");
   SetText(rewardStarText, "+" + std::to_string(countStar) + " Stars");
   SetText(ClaimedRewardText, "CLAIM YOUR\nREWARDS!");
-  SetText(txtMultiplier, "CLAIM x" + std::to_string(xReward));
+  coinsClaimed_ = false;
+  ShowRewardLabels();
   ShowViews();
 }
 
@@ -111,6 +118,8 @@ void WinPopup2::ShowViews() {
         pp::ObjectOf(btnNextLevel), pp::ObjectOf(btnHome), pp::ObjectOf(claimStarsButton)})
     if (o) o->setActive(false);
   for (const ObjectLink& s : listStars) pp::SetShown(s, false);
+  for (const ObjectLink& s : starSlots) pp::SetShown(s, true);
+  pp::SetShown(starsClaimed, false);
 
   auto seq = bv::tw::sequence(object());
   double t = 0.1;
@@ -154,8 +163,15 @@ void WinPopup2::Slider_UpdateValue(float v) {
       r->setAnchors({v, 0.5f}, {v, 0.5f});
       r->setAnchoredPosition({0, r->anchoredPosition().y});
     }
-  SetText(txtMultiplier, "CLAIM x" + std::to_string(xReward));
+  ShowRewardLabels();
   // The invitation stays up while the gauge swings: nothing has been claimed yet.
+}
+
+// What each button gives: the claim the multiplied coins, "next" the base ones until a
+// claim has paid.
+void WinPopup2::ShowRewardLabels() {
+  SetText(txtMultiplier, "CLAIM +" + std::to_string(coinValue * xReward));
+  SetText(txtNext, coinsClaimed_ || coinValue == 0 ? "Next" : "Next +" + std::to_string(coinValue));
 }
 
 void WinPopup2::StopGauge() {
@@ -170,15 +186,26 @@ void WinPopup2::TouchClaimxReward_Start() {
 void WinPopup2::TouchClaimxReward() {
   SetLock(true);
   StopGauge();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
-        Config::SetCoin(Config::GetCoin() + coinValue * xReward, false);
+        // Coins, stars and chest stars land together or not at all.
+        int added = 0;
+        const bool saved = RunPlayerAction("multiplied win claim", [this, &added] {
+          Config::SetCoin(Config::GetCoin() + coinValue * xReward, false);
+          if (!starsRecorded_) added = RecordStars();
+        });
+        if (!saved) {
+          SetLock(false);  // the claim may be tried again
+          return;
+        }
+        if (!starsRecorded_) StarsStored(added);
         FinishClaim();
-        GetStars();
         SetText(ClaimedRewardText, "You have received the rewards!");
       },
-      [this] {
+      [this, ready] {
         // Next and home stay usable; the claim may be tried again.
+        services.SayIfNoVideo(ready);
         bv::log::info("Win popup: the multiplied reward was not earned");
         SetLock(false);
       },
@@ -187,12 +214,17 @@ void WinPopup2::TouchClaimxReward() {
 
 void WinPopup2::TouchClaim() {
   SetLock(true);
-  Config::SetCoin(Config::GetCoin() + coinValue, false);
+  if (!RunPlayerAction("win claim", [this] { Config::SetCoin(Config::GetCoin() + coinValue, false); })) {
+    SetLock(false);
+    return;
+  }
   StopGauge();
   FinishClaim();
 }
 
 void WinPopup2::FinishClaim() {
+  coinsClaimed_ = true;
+  ShowRewardLabels();
   bv::tw::delayedCall(object(), 0.2, [this] {
     SetLock(false);
     if (btnClaimxReward) btnClaimxReward->Interactable(false);
@@ -202,14 +234,32 @@ void WinPopup2::FinishClaim() {
 void WinPopup2::GetStars() {
   if (claimStarsButton) claimStarsButton->Interactable(false);
   if (starsRecorded_) return;
-  starsRecorded_ = true;
-  addStar = countStar - Config::LevelStar(Config::currSelectLevel);
+  int added = 0;
+  if (!RunPlayerAction("win stars", [this, &added] { added = RecordStars(); })) {
+    if (claimStarsButton) claimStarsButton->Interactable(true);
+    return;
+  }
+  StarsStored(added);
+}
+
+int WinPopup2::RecordStars() {
+  const int added = countStar - Config::LevelStar(Config::currSelectLevel);
   Config::SetLevelStar(level, countStar);
-  Config::SetChestCountStar(Config::GetChestCountStar() + addStar);
+  Config::SetChestCountStar(Config::GetChestCountStar() + added);
+  return added;
+}
+
+void WinPopup2::StarsStored(int added) {
+  starsRecorded_ = true;
+  addStar = added;
   for (const ObjectLink& s : listStars) pp::SetShown(s, false);
+  // A check mark in their place: recorded, not lost.
+  for (const ObjectLink& s : starSlots) pp::SetShown(s, false);
+  pp::Show(starsClaimed.get());
 }
 
 void WinPopup2::TouchNextLevel() {
+  if (!coinsClaimed_ && coinValue > 0) TouchClaim();
   SetLock(true);
   JumpSkipButtonChecker::Ensure(world()).isUsed = true;
   LoadMenuScene(world());

@@ -8,7 +8,9 @@
 // 0.76 / 0.886) while it swings, freezing on the tap that claims; the claim pays
 // coins x multiplier only when the advertisement's reward is earned, and can be made once;
 // "next" sets the auto-continue flag and loads "Menu", "home" only loads it, both asking
-// for an interstitial. The stars are recorded by GetStars, which the stars button runs:
+// for an interstitial. "Next" reads the base reward and pays it (the plain claim) when the
+// multiplied claim was not taken, so the claim button's "+coins" is the only thing the
+// player chooses between. The stars are recorded by GetStars, which the stars button runs:
 // recording a won level never depends on an advertisement. It records once per popup, so
 // a rewarded claim after the button (or the reverse) cannot feed the chest twice.
 //
@@ -53,6 +55,9 @@ class WinPopup2 : public bv::Behaviour<WinPopup2> {
   ObjectLink listStars[3];
   bv::ui::Ref<BBUIView> popupReward;
   ObjectLink sliderReward, sliderHandle, popupAction;
+  // Where the stars stood once they are recorded, and the empty slots under them.
+  ObjectLink starsClaimed, starSlots[3];
+  bv::ui::Ref<bv::ui::Text> txtNext;
   bv::ui::Ref<BBUIButton> btnClaimxReward, btnNextLevel, btnHome, claimStarsButton, btnClaim;
   bv::ui::Ref<bv::ui::Text> txtClaimStars, txtClaimCoin, rewardCoinText, rewardStarText, ClaimedRewardText,
       txtMultiplier;
@@ -67,12 +72,16 @@ class WinPopup2 : public bv::Behaviour<WinPopup2> {
   void TouchClaimxReward();
   void TouchClaim();
   void GetStars();
+  // The stores of the stars claim, inside the caller's action; returns the chest's gain.
+  int RecordStars();
+  void StarsStored(int added);
   void TouchNextLevel();
   void TouchHome();
   // One step of the gauge: the multiplier follows its value.
   void Slider_UpdateValue(float v);
   bool GaugeRunning() const { return gauge_.isActive(); }
   bool StarsRecorded() const { return starsRecorded_; }
+  bool CoinsClaimed() const { return coinsClaimed_; }
 
  protected:
   void Awake() override { instance = this; }
@@ -85,11 +94,13 @@ class WinPopup2 : public bv::Behaviour<WinPopup2> {
   void StopGauge();
   void FinishClaim();
   void SetLock(bool on);
+  void ShowRewardLabels();
 
   bv::Tween gauge_;
   RequestOwner request_;
   bool bound_ = false;
   bool starsRecorded_ = false;
+  bool coinsClaimed_ = false;
 };
 
 }  // namespace brightvale

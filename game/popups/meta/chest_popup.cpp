@@ -8,6 +8,7 @@
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/popups/meta/meta_popup_parts.h"
@@ -76,7 +77,7 @@ void ChestPopup::Bind() {
   popup = pp::AddPanel(*this, [this] { HidePopup_Finished(); });
   btnWatchAds = pp::AddButton(w, root, "Panel/BtnWatchAds", owner, [this] { TouchWatchAds(); });
   pp::AddView(w, pp::ObjectOf(btnWatchAds), "ZoomIn", nullptr);
-  btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { TouchClose(); });
+  btnClose = pp::AddButton(w, root, "Panel/BtnClose", owner, [this] { AskClose(); });
   pp::AddView(w, pp::ObjectOf(btnClose), "ZoomIn", nullptr);
   objLight = pp::FindObject(root, "Panel/Light");
   objChest = pp::FindObject(root, "Panel/ChestOpen");
@@ -86,6 +87,9 @@ void ChestPopup::Bind() {
   fx2 = pp::FindObject(root, "Panel/Fx2");
   fx3 = pp::FindObject(root, "Panel/Fx3");
   lockGroup = pp::FindObject(root, "Lock");
+  confirm = root.find("Confirm");
+  btnStay = pp::AddButton(w, root, "Confirm/Box/BtnStay", owner, [this] { TouchStay(); });
+  btnLeave = pp::AddButton(w, root, "Confirm/Box/BtnLeave", owner, [this] { TouchLeave(); });
 }
 
 void ChestPopup::OpenChestPopup(bool isFullStar) {
@@ -93,6 +97,7 @@ void ChestPopup::OpenChestPopup(bool isFullStar) {
   const auto rolled = RollChest(isFullStar, world().random());
   listDatas.insert(listDatas.end(), rolled.begin(), rolled.end());
   claimed_ = false;
+  pp::SetShown(confirm, false);
   object().setActive(true);
   PlaySound(&SoundManager::PlaySound_Popup);
   pp::SetShown(lockGroup, false);
@@ -151,13 +156,15 @@ void ChestPopup::TouchWatchAds() {
   if (claimed_ || request_.Pending()) return;
   pp::SetShown(lockGroup, true);
   auto owner = request_.Renew();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
         request_.Drop();
         Reward();
       },
-      [this] {
+      [this, ready] {
         request_.Drop();
+        services.SayIfNoVideo(ready);
         bv::log::info("Chest: the advertisement was not watched to the end; nothing is credited");
         pp::SetShown(lockGroup, false);
       },
@@ -166,8 +173,11 @@ void ChestPopup::TouchWatchAds() {
 
 void ChestPopup::Reward() {
   pp::SetShown(lockGroup, false);
+  if (!RunPlayerAction("chest", [this] {
+        for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+      }))
+    return;  // the chest stays open for another try
   PlaySound(&SoundManager::PlaySound_Cash);
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
   listDatas.clear();
   claimed_ = true;
   pp::SetShown(lockGroup, true);
@@ -182,6 +192,22 @@ void ChestPopup::TouchClose() {
   listDatas.clear();
   pp::Hide(pp::ObjectOf(popup));
   if (!popup) HidePopup_Finished();
+}
+
+void ChestPopup::AskClose() {
+  if (!confirm || claimed_ || listDatas.empty()) {
+    TouchClose();
+    return;
+  }
+  PlaySound(&SoundManager::PlaySound_Popup);
+  confirm->setActive(true);
+}
+
+void ChestPopup::TouchStay() { pp::SetShown(confirm, false); }
+
+void ChestPopup::TouchLeave() {
+  pp::SetShown(confirm, false);
+  TouchClose();
 }
 
 void ChestPopup::HidePopup_Finished() {
@@ -208,6 +234,11 @@ void StarChestButton::Start() {
   }
   if (btnChest) {
     clickHandler_ = btnChest->OnPointerClickCallBack_Completed.add([this] { TouchChest(); });
+    refusedHandler_ = btnChest->OnPointerClickCallBack_Refused.add([] {
+      const int have = Config::GetChestCountStar(), max = Config::CHEST_STAR_MAX;
+      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(max) + " stars: the chest opens at " +
+                                      std::to_string(max));
+    });
     if (stars >= max) {
       btnChest->Interactable(true);
     } else {
@@ -219,6 +250,7 @@ void StarChestButton::Start() {
 
 void StarChestButton::OnDestroy() {
   if (btnChest && clickHandler_) btnChest->OnPointerClickCallBack_Completed.remove(clickHandler_);
+  if (btnChest && refusedHandler_) btnChest->OnPointerClickCallBack_Refused.remove(refusedHandler_);
 }
 
 void StarChestButton::SetAnimation() {

@@ -11,7 +11,9 @@
 // 0.5 s it shakes for 2 s; 2.6 s the panel; 2.7 s it bursts open (confetti, glow and open
 // chest grow in); 3.1 s the glow turns, sparkles, entries pop in; 3.5 s the claim button;
 // 6.5 s the close button. The blocker is up while an advertisement is asked for and comes
-// down on either outcome; not rewarded leaves the popup open for another try.
+// down on either outcome; not rewarded leaves the popup open for another try. The close
+// button asks first while the contents are unclaimed ("Leave without your rewards?", Stay
+// or Leave); leaving forfeits them as before.
 
 #include <memory>
 #include <vector>
@@ -44,7 +46,8 @@ class ChestPopup : public bv::Behaviour<ChestPopup> {
 
   std::vector<ConfigItemShopData> listDatas;
   bv::ui::Ref<BBUIView> popup;
-  bv::ui::Ref<BBUIButton> btnWatchAds, btnClose;
+  bv::ui::Ref<BBUIButton> btnWatchAds, btnClose, btnStay, btnLeave;
+  ObjectLink confirm;
   ObjectLink objLight, objChest, objChest2, contentReward, lockGroup, fx1, fx2, fx3;
   std::vector<RewardItem*> entries;
   PopupServices services;
@@ -52,6 +55,11 @@ class ChestPopup : public bv::Behaviour<ChestPopup> {
   void OpenChestPopup(bool isFullStar);
   void TouchWatchAds();
   void TouchClose();
+  // The close button: asks before unclaimed contents are given up, else closes.
+  void AskClose();
+  void TouchStay();
+  void TouchLeave();
+  bool Asking() const { return confirm && confirm->activeSelf(); }
   void HidePopup_Finished();
   bool Claimed() const { return claimed_; }
 
@@ -88,7 +96,7 @@ class StarChestButton : public bv::Behaviour<StarChestButton> {
 
  private:
   void StopPulse();
-  int clickHandler_ = 0;
+  int clickHandler_ = 0, refusedHandler_ = 0;
   bool pulsing_ = false;
 };
 

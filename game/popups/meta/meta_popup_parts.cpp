@@ -52,7 +52,7 @@ bv::Color BackFor(Config::SHOPITEM kind) {
     case Config::SHOPITEM::SUGGEST:
       return {0.290f, 0.608f, 0.878f, 1};
     case Config::SHOPITEM::SHUFFLE:
-      return {0.612f, 0.447f, 0.851f, 1};
+      return {0.953f, 0.604f, 0.169f, 1};  // as in the shop
   }
   return {1, 1, 1, 1};
 }

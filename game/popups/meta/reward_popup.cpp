@@ -4,6 +4,7 @@
 
 #include "engine/core/tweens.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/popups/meta/meta_popup_parts.h"
@@ -37,9 +38,11 @@ void RewardPopup::Bind() {
   lockGroup = pp::FindObject(root, "Lock");
 }
 
-void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2) {
+void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool collectx2,
+                                  bool credited) {
   Bind();
   listDatas = list;
+  credited_ = credited;
   isShowCollectx2 = collectx2;
   object().setActive(true);
   PlaySound(&SoundManager::PlaySound_Reward);
@@ -70,10 +73,16 @@ void RewardPopup::OpenRewardPopup(const std::vector<ConfigItemShopData>& list, b
 }
 
 void RewardPopup::TouchClose() {
+  if (!credited_ && !listDatas.empty()) {
+    const bool saved = RunPlayerAction("rewards", [this] {
+      for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
+    });
+    if (!saved) return;  // still open: collecting may be tried again
+  }
   PlaySound(&SoundManager::PlaySound_Cash);
-  for (const ConfigItemShopData& d : listDatas) Config::BuySucces_ItemShop(d);
   // Credited once: a second tap while the panel hides finds nothing left.
   listDatas.clear();
+  credited_ = true;
   pp::SetShown(lockGroup, true);
   if (PlayControls::instance) PlayControls::instance->SetUpdate_CountItem();
   bv::tw::delayedCall(object(), 0.1, [this] {

@@ -50,7 +50,9 @@ class RewardPopup : public bv::Behaviour<RewardPopup> {
   // Set by the menu that builds it: a play scene under it is not resumed.
   bool inMenuScene = false;
 
-  void OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool isShowCollectx2);
+  // credited: the rewards are stored already; collecting only closes the popup.
+  void OpenRewardPopup(const std::vector<ConfigItemShopData>& list, bool isShowCollectx2,
+                       bool credited = false);
   void TouchClose();
   void HidePopup_Finished();
   bool IsOpen() const { return object().activeSelf(); }
@@ -64,6 +66,7 @@ class RewardPopup : public bv::Behaviour<RewardPopup> {
  private:
   void Bind();
   bool bound_ = false;
+  bool credited_ = false;
 };
 
 RewardPopup* BuildRewardPopup(bv::World& world);

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/core/tweens.h"
+#include "engine/platform/open_url.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/common/popup_services.h"
 #include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -171,8 +173,20 @@ void SettingPopup::TouchClose() {
   if (!popup) PopupHideView_Finished();
 }
 
-void SettingPopup::TouchContactus() { OpenLink(world(), contactLink); }
-void SettingPopup::TouchFollowUS() { OpenLink(world(), followLink); }
+namespace {
+
+// The address stays readable in a toast: a browser that does not come up (or a machine
+// without one) still leaves the player somewhere to go.
+void OpenAndSay(bv::World& w, const std::string& url) {
+  const bv::UrlOpener::Result r = w.system<bv::UrlOpener>().open(url);
+  const std::string shown = url.substr(url.find("//") == std::string::npos ? 0 : url.find("//") + 2);
+  PopupServices{}.AddNotification((r == bv::UrlOpener::Result::Launched ? "Opening " : "Visit ") + shown);
+}
+
+}  // namespace
+
+void SettingPopup::TouchContactus() { OpenAndSay(world(), contactLink); }
+void SettingPopup::TouchFollowUS() { OpenAndSay(world(), followLink); }
 
 void SettingPopup::PopupHideView_Finished() {
   if (stateClosePopup == STATE_CLOSEPOPUP::RATE && openRatePopup) openRatePopup();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/analytics/singular_manager.h"
 #include "game/analytics/tenjin_manager.h"
+#include "game/config/player_action.h"
 #include "game/popups/common/popup_parts.h"
 #include "game/popups/meta/meta_popup_parts.h"
 #include "game/sound/sound_manager.h"
@@ -182,6 +184,7 @@ void SpinPopup::InitListItems() {
     view.txtCountItem = pp::Find<bv::ui::Text>(*item, "Count");
     view.InitSpinItem(listSpinDatas[i]);
   }
+  KeepPrizesUpright();
 }
 
 void SpinPopup::TouchSpinCoin() {
@@ -193,7 +196,7 @@ void SpinPopup::TouchSpinCoin() {
     if (openShopCoin) openShopCoin();
     return;
   }
-  Config::SetCoin(Config::currCoin - Config::SPIN_PRICE, false);
+  spinCost = SpinCost::Coins;
   WatchAds_Finished();
 }
 
@@ -201,15 +204,17 @@ void SpinPopup::TouchWatchAds() {
   if (isSpin || request_.Pending()) return;
   pp::SetShown(lockGroup, true);
   auto owner = request_.Renew();
+  const bool ready = services.RewardedAdReady();
   services.ShowRewardedAd(
       [this] {
         request_.Drop();
         pp::SetShown(lockGroup, false);
-        Config::SetSpin_LastTime();
+        spinCost = SpinCost::FreeSpin;
         WatchAds_Finished();
       },
-      [this] {
+      [this, ready] {
         request_.Drop();
+        services.SayIfNoVideo(ready);
         bv::log::info("Spin: no free spin, the advertisement was not watched to the end");
         pp::SetShown(lockGroup, false);
       },
@@ -220,6 +225,21 @@ void SpinPopup::WatchAds_Finished() {
   indexResult = spin_rules::SlotForPick(spin_rules::RandomPercentage(listPercents, world().random()),
                                         static_cast<int>(listPercents.size()));
   bv::log::debug("indexResult ", indexResult);
+  // The price (coins or the day's free spin) and the drawn prize are one stored step, taken
+  // as the wheel starts: a spin is never paid for without its prize.
+  const SpinCost cost = std::exchange(spinCost, SpinCost::None);
+  if (indexResult >= 0 && indexResult < static_cast<int>(listSpinDatas.size())) {
+    const ConfigItemShopData prize = listSpinDatas[indexResult];
+    const bool saved = RunPlayerAction("spin", [&] {
+      if (cost == SpinCost::Coins) Config::SetCoin(Config::currCoin - Config::SPIN_PRICE, false);
+      if (cost == SpinCost::FreeSpin) Config::SetSpin_LastTime();
+      Config::BuySucces_ItemShop(prize);
+    });
+    if (!saved) {
+      pp::SetShown(lockGroup, false);
+      return;
+    }
+  }
   pp::SetShown(lockGroup, true);
   isSpin = true;
   bv::trace::emit("spin", {{"slot", std::to_string(indexResult)}});
@@ -243,7 +263,20 @@ void SpinPopup::WatchAds_Finished() {
       });
 }
 
+// Prizes read upright whatever the wheel's angle, so their pictures match the shop's and
+// no count is upside down on the lower half.
+void SpinPopup::KeepPrizesUpright() {
+  const float wheel = spinObj ? spinObj->transform().localRotation() : 0.0f;
+  for (const ObjectLink& slot : listItemsPos) {
+    if (!slot) continue;
+    const float angle = wheel + slot->transform().localRotation();
+    for (const auto& item : slot->children())
+      for (const auto& part : item->children()) part->transform().setLocalRotation(-angle);
+  }
+}
+
 void SpinPopup::Update() {
+  KeepPrizesUpright();
   if (!isSpin || !spinObj) return;
   const int sector = spin_rules::SectorOf(spinObj->transform().localRotation());
   if (sector != rotateSoundIndex) {
@@ -261,10 +294,7 @@ void SpinPopup::SpinFinished() {
   }
   const ConfigItemShopData& prize = listSpinDatas[indexResult];
   bv::log::debug("Spin prize: kind ", static_cast<int>(prize.shopItemType), " count ", prize.countItem);
-  if (openRewardPopup)
-    openRewardPopup({prize}, true);
-  else
-    Config::BuySucces_ItemShop(prize);
+  if (openRewardPopup) openRewardPopup({prize}, true);  // shows what the spin stored
 }
 
 void SpinPopup::TouchClose() {

@@ -84,6 +84,9 @@ class SpinPopup : public bv::Behaviour<SpinPopup> {
   int rotateSoundIndex = -1;
   int indexResult = 0;
   bool isSpin = false;
+  // What the next spin costs, paid together with its prize as the wheel starts.
+  enum class SpinCost { None, Coins, FreeSpin };
+  SpinCost spinCost = SpinCost::None;
   PopupServices services;
   // The menu's answers (MenuManager::OpenShopCoin, OpenRewardPopup, CloseShopSucces).
   std::function<void()> openShopCoin;
@@ -102,6 +105,7 @@ class SpinPopup : public bv::Behaviour<SpinPopup> {
  protected:
   void Awake() override { instance = this; }
   void Update() override;
+  void KeepPrizesUpright();
   void OnDisable() override { request_.Drop(); }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/config/player_action.h"
 #include "game/popups/common/notification_popup.h"
 #include "game/popups/shop/shop_wiring.h"
 #include "game/services/ad_manager.h"
@@ -104,9 +105,12 @@ void ItemShop::TouchBuy() {
     ShopToast("Not enough Coin!");
     return;
   }
+  const bool saved = RunPlayerAction("shop purchase", [this] {
+    Config::SetCoin(Config::currCoin - itemShopData.price, false);
+    Config::BuySucces_ItemShop(itemShopData);
+  });
+  if (!saved) return;  // told by the save-failure toast; nothing was taken
   PlaySound(&SoundManager::PlaySound_Cash);
-  Config::SetCoin(Config::currCoin - itemShopData.price, false);
-  Config::BuySucces_ItemShop(itemShopData);
   ShopToast("Buy Success!");
 }
 
@@ -117,15 +121,28 @@ void ItemShop_FreeCoin::Start() {
   if (txtCounItem) txtCounItem->setText(std::to_string(itemShopData.countItem));
 }
 
-void ItemShop_FreeCoin::Init_ItemShop() { SetInteractable(btnBuy.get(), Config::CheckDaily_FreeCoin()); }
+void ItemShop_FreeCoin::Init_ItemShop() {
+  taken_ = !Config::CheckDaily_FreeCoin();
+  SetInteractable(btnBuy.get(), !taken_);
+  if (txtClaim) txtClaim->setText(taken_ ? Config::FormatTime(Config::GetSecondsToNextDay()) : "Claim");
+}
+
+void ItemShop_FreeCoin::Update() {
+  // Counts down to the next gift; the row opens again at the next opening of the shop.
+  if (taken_ && txtClaim) txtClaim->setText(Config::FormatTime(Config::GetSecondsToNextDay()));
+}
 
 void ItemShop_FreeCoin::TouchBuy() {
   // A second tap in the same frame must not pay twice.
   if (!Config::CheckDaily_FreeCoin()) return;
+  const bool saved = RunPlayerAction("daily free coins", [this] {
+    Config::SetDaily_FreeCoin();
+    Config::BuySucces_ItemShop(itemShopData);
+  });
+  if (!saved) return;
   SetInteractable(btnBuy.get(), false);
-  Config::SetDaily_FreeCoin();
+  taken_ = true;
   PlaySound(&SoundManager::PlaySound_Cash);
-  Config::BuySucces_ItemShop(itemShopData);
   bv::log::info("Shop: daily gift of ", itemShopData.countItem, " coins taken");
 }
 
@@ -139,8 +156,10 @@ void ItemShop_VideoCoin::Start() {
 void ItemShop_VideoCoin::Init_ItemShop() {
   if (lockGroup) lockGroup->setActive(false);
   if (Config::CheckDaily_VideoCoin()) {
-    Config::SetDaily_VideoCoin();
-    Config::SetDaily_VideoCoin_Count(Config::DAILY_VIDEOCOIN_MAX);
+    RunPlayerAction("new day of video coins", [] {
+      Config::SetDaily_VideoCoin();
+      Config::SetDaily_VideoCoin_Count(Config::DAILY_VIDEOCOIN_MAX);
+    });
   }
   ShowCount();
 }
@@ -160,8 +179,7 @@ void ItemShop_VideoCoin::TouchBuy() {
     return;
   }
   request_ = std::make_shared<int>(0);
-  AdManager::Instance->ShowRewardedAd([this] { CompleteMethod(true); }, [this] { CompleteMethod(false); },
-                                      request_);
+  RequestRewardedAd([this] { CompleteMethod(true); }, [this] { CompleteMethod(false); }, request_);
 }
 
 void ItemShop_VideoCoin::CompleteMethod(bool completed) {
@@ -176,10 +194,16 @@ void ItemShop_VideoCoin::CompleteMethod(bool completed) {
     ShowCount();
     return;
   }
+  const bool saved = RunPlayerAction("video coins", [this] {
+    Config::SetDaily_FreeCoin();  // a watched video also counts as today's free gift
+    Config::SetDaily_VideoCoin_AddCount();
+    Config::BuySucces_ItemShop(itemShopData);
+  });
+  if (!saved) {
+    ShowCount();
+    return;
+  }
   PlaySound(&SoundManager::PlaySound_Cash);
-  Config::SetDaily_FreeCoin();  // a watched video also counts as today's free gift
-  Config::SetDaily_VideoCoin_AddCount();
-  Config::BuySucces_ItemShop(itemShopData);
   bv::log::info("Shop: video reward of ", itemShopData.countItem, " coins, ",
                 Config::GetDaily_VideoCoin_Count(), " left today");
   ShowCount();
@@ -303,6 +327,7 @@ void BuildRow(bv::World& w, Object& content, const ShopRow& row, ShopPopup2& sho
       AddConfigured<ItemShop_FreeCoin>(o, [&](ItemShop_FreeCoin& s) {
         s.itemShopData = row.data;
         s.txtCounItem = count;
+        s.txtClaim = Find<ui::Text>(*o, "BtnBuy/Claim", file);
         s.btnBuy = buy;
       });
       break;

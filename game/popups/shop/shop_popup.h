@@ -51,6 +51,8 @@ class ItemShop_FreeCoin : public bv::Behaviour<ItemShop_FreeCoin> {
  public:
   ConfigItemShopData itemShopData;
   bv::ui::Ref<bv::ui::Text> txtCounItem;
+  // The button's label: "Claim", or the time left until the next gift once taken.
+  bv::ui::Ref<bv::ui::Text> txtClaim;
   bv::ui::Ref<BBUIButton> btnBuy;
 
   void Init_ItemShop();
@@ -59,6 +61,10 @@ class ItemShop_FreeCoin : public bv::Behaviour<ItemShop_FreeCoin> {
  protected:
   void Start() override;
   void OnEnable() override { Init_ItemShop(); }
+  void Update() override;
+
+ private:
+  bool taken_ = false;
 };
 
 class ItemShop_VideoCoin : public bv::Behaviour<ItemShop_VideoCoin> {

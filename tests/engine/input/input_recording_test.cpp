@@ -204,6 +204,9 @@ TEST(InputRecording, BadFilesAreRefusedOrCutShortWithOneLineNamingTheLine) {
       {h + "\n" + ev + "\n{\"end\":3}", true, 1, "f:3: the end frame comes before the last event"},
       {h + "\n" + ev + "\n{\"end\":9}\n" + ev, true, 1, "f:4: a line after the end line"},
       {h + "\r\n\r\n" + ev + "\r\n{\"end\":9}\r\n", true, 1, ""},  // CRLF and blank lines are fine
+      {h + "\n" + ev + "\n" + std::string(kMaxReplayLine + 1, ' ') + "\n" + ev, true, 1,
+       "f:3: a line longer than 65536 bytes"},
+      {std::string(kMaxReplayLine + 1, '{'), false, 0, "f:1: the recording header is longer than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 90));
@@ -230,6 +233,29 @@ TEST(InputRecording, BadFilesAreRefusedOrCutShortWithOneLineNamingTheLine) {
   log::Capture logged;
   EXPECT_FALSE(loadReplay(TempFile("missing.jsonl")).replay);
   EXPECT_TRUE(logged.contains("missing.jsonl:0: cannot be opened"));
+  // Endless or odd files are refused before a byte is read.
+  for (const char* odd : {"/dev/zero", "/tmp"}) {
+    log::Capture refused;
+    EXPECT_FALSE(loadReplay(odd).replay);
+    EXPECT_TRUE(refused.contains(std::string(odd) + ":0: is not a regular file")) << refused.text();
+  }
+}
+
+TEST(InputRecording, AFileIsStreamedAndAnOverlongLineStopsTheReplayThere) {
+  const std::string file = TempFile("long.jsonl");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << kHeader << "\n"
+        << R"({"frame":5,"ptr":0,"phase":"down","x":1,"y":2,"touch":true})"
+        << "\n"
+        << std::string(3 * kMaxReplayLine, 'x') << "\n";
+  }
+  log::Capture logged;
+  const ReplayLoad load = loadReplay(file);
+  ASSERT_TRUE(load.replay);
+  EXPECT_EQ(load.replay->events.size(), 1u);
+  EXPECT_TRUE(load.replay->stoppedEarly);
+  EXPECT_NE(load.error.find(":3: a line longer than"), std::string::npos) << load.error;
 }
 
 }  // namespace

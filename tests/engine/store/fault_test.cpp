@@ -20,6 +20,7 @@
 #include "engine/base/log.h"
 #include "engine/store/pref_store.h"
 #include "tests/engine/store/fault_script.h"
+#include "tests/engine/store/kill_child.h"
 #include "tests/engine/store/temp_folder.h"
 
 extern char** environ;
@@ -30,73 +31,10 @@ namespace {
 using test::faultOp;
 using test::TempFolder;
 
-class Child {
+class Child : public test::Child {
  public:
-  Child(const std::filesystem::path& folder, uint64_t seed) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string folderArg = folder.string(), seedArg = std::to_string(seed), countArg = "100000000";
-    std::vector<char*> argv = {const_cast<char*>(BV_STORE_FAULT_CHILD), const_cast<char*>(folderArg.c_str()),
-                               const_cast<char*>(seedArg.c_str()), const_cast<char*>(countArg.c_str()),
-                               nullptr};
-    if (posix_spawn(&pid_, BV_STORE_FAULT_CHILD, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0 && out_ >= 0; }
-  pid_t pid() const { return pid_; }
-
-  // Reads reports until `n` are in or the pipe closes. False when it closed first.
-  bool readUntil(size_t n) {
-    while (acks_.size() < n)
-      if (!readSome()) return false;
-    return true;
-  }
-
-  // SIGKILL, then every report the child got out before dying. Returns its wait status.
-  int killAndDrain() {
-    ::kill(pid_, SIGKILL);
-    while (readSome()) {
-    }
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
-  const std::vector<uint64_t>& acks() const { return acks_; }
-
- private:
-  bool readSome() {
-    char buf[4096];
-    const ssize_t n = ::read(out_, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) return true;
-    if (n <= 0) return false;
-    partial_.append(buf, static_cast<size_t>(n));
-    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos; partial_.erase(0, nl + 1))
-      acks_.push_back(std::stoull(partial_.substr(0, nl)));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string partial_;
-  std::vector<uint64_t> acks_;
+  Child(const std::filesystem::path& folder, uint64_t seed)
+      : test::Child(BV_STORE_FAULT_CHILD, {folder.string(), std::to_string(seed), "100000000"}) {}
 };
 
 PrefStore::Map apply(PrefStore::Map state, uint64_t seed, uint64_t count) {
@@ -107,14 +45,9 @@ PrefStore::Map apply(PrefStore::Map state, uint64_t seed, uint64_t count) {
   return state;
 }
 
-int envInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 TEST(StoreFault, EveryAcknowledgedChangeSurvivesSigkill) {
-  const int rounds = envInt("BV_STORE_FAULT_ROUNDS", 200);
-  const uint64_t baseSeed = static_cast<uint64_t>(envInt("BV_STORE_FAULT_SEED", 20241222));
+  const int rounds = test::envInt("BV_STORE_FAULT_ROUNDS", 200);
+  const uint64_t baseSeed = static_cast<uint64_t>(test::envInt("BV_STORE_FAULT_SEED", 20241222));
   std::mt19937_64 rng(baseSeed);
   TempFolder dir;
   PrefStore::Map model;

@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HeaderWiped", [](const fs::path& db) { overwrite(db, 0, 100, '\0'); }},
         Damage{"PagesOverwritten", [](const fs::path& db) { overwrite(db, 4096, 3 * 4096, '\x5a'); }},
         Damage{"Truncated", [](const fs::path& db) { fs::resize_file(db, 4096 * 3 + 100); }},
+        Damage{"TableDropped",
+               [](const fs::path& db) {
+                 sqlite3* h = nullptr;
+                 sqlite3_open(db.c_str(), &h);
+                 sqlite3_exec(h, "DROP TABLE prefs", nullptr, nullptr, nullptr);
+                 sqlite3_close(h);
+               }},
         Damage{"FolderInItsPlace",
                [](const fs::path& db) {
                  fs::remove(db);
@@ -137,6 +144,34 @@ TEST(StoreOpen, ANewerSchemaIsRefusedAndLeftUntouched) {
   EXPECT_EQ(readFile(db), before);
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find("broken"), std::string::npos) << e.path();
+}
+
+TEST(StoreOpen, ALookAtTheSaveWritesNothingAndNeedsNoLock) {
+  TempFolder dir;
+  fillStore(dir.path());
+  StoreOpenResult running = PrefStore::open(dir.path());  // a running copy holds the folder
+  ASSERT_TRUE(running.ok());
+  ASSERT_TRUE(running.store->setInt("coin", 250));
+  auto listing = [&] {
+    std::string out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      out += e.path().filename().string() + ":" + std::to_string(e.is_regular_file() ? fs::file_size(e) : 0) +
+             " ";
+    return out;
+  };
+  const std::string before = listing();
+  StoreOpenResult look = PrefStore::openReadOnly(dir.path());
+  ASSERT_TRUE(look.ok()) << look.message;
+  EXPECT_EQ(look.store->getInt("coin"), 250) << "what the log holds is read too";
+  EXPECT_FALSE(look.store->setInt("coin", 1));
+  look.store.reset();
+  EXPECT_EQ(listing(), before);
+
+  TempFolder empty;
+  StoreOpenResult none = PrefStore::openReadOnly(empty / "never-made");
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none.store->entries().empty());
+  EXPECT_FALSE(fs::exists(empty / "never-made"));
 }
 
 TEST(MoveAside, TakesTheLogAlongAndNeverReusesAName) {

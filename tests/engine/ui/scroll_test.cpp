@@ -151,6 +151,30 @@ TEST_F(ScrollFixture, ScrollToChildPutsItsTopAtTheViewTopWithinRange) {
   EXPECT_FLOAT_EQ(y(), 2200) << "clamped to the end of the list";
 }
 
+TEST_F(ScrollFixture, TheWheelScrollsOverTheListAndOverItsButtonsWithinBounds) {
+  Object& btnObj = UiRig::rect(content, "btn", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {400, 120});
+  UiRig::fill(btnObj, Color::white());
+  btnObj.addComponent<Button>();
+  scroll.setWheelStep(100);
+  const struct {
+    Vec2 at;  // canvas point under the mouse
+    float notches;
+    float y;  // content position after the turn
+  } steps[] = {
+      {{0, 300}, -3, 300},   // down three notches, over the button
+      {{200, 0}, -1, 400},   // over the list's own background
+      {{0, 0}, 2, 200},      // back up
+      {{0, 0}, 5, 0},        // never past the top
+      {{0, 0}, -40, 2200},   // nor past the end (3000 - 800)
+      {{0, 600}, 3, 2200},   // outside the view: nothing under the mouse scrolls
+  };
+  for (const auto& st : steps) {
+    rig.input.scroll(canvas.canvasToScreen(st.at), {0, st.notches});
+    rig.frames(1);
+    EXPECT_NEAR(y(), st.y, 1e-3) << st.notches;
+  }
+}
+
 TEST(ScrollMath, SmoothDampConvergesWithoutOvershootAndRubberBandIsBounded) {
   float v = 0, x = 100;
   for (int i = 0; i < 120; ++i) {

@@ -1,6 +1,7 @@
 #include "game/backend/playfab_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -69,6 +70,30 @@ TEST_F(PlayfabManagerTest, EmbeddedBackendIsTheDefaultWithNoConfiguration) {
   EXPECT_EQ(again.DeviceId(), device);
   EXPECT_EQ(again.playerCoins, 130);
   EXPECT_EQ(again.playerLevel, 4);
+}
+
+TEST_F(PlayfabManagerTest, BadEmbeddedBalancesNeverOverrideAGoodSave) {
+  const char* damages[] = {"UPDATE currency SET balance = 'abc' WHERE code = 'CN'",
+                           "UPDATE currency SET balance = -5000 WHERE code = 'CN'", "DELETE FROM currency"};
+  for (const char* damage : damages) {
+    SCOPED_TRACE(damage);
+    install();
+    frames(6);
+    Config::SetCoin(900, false);
+    Config::SetCurrLevel(8, false);
+    frames(8);
+    restart();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / LocalBackend::kFileName).c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, damage, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    bv::log::Capture log;
+    install();
+    frames(8);
+    EXPECT_EQ(Config::GetCoin(), 900) << log.text();
+    EXPECT_EQ(Config::currLevel, 8);
+    restart();
+  }
 }
 
 TEST_F(PlayfabManagerTest, ANewAccountStartsFromTheProgressAlreadyOnTheDevice) {

@@ -462,6 +462,12 @@ TEST(LevelFile, BadFilesAreRefusedWithOneLineNamingTheFault) {
       {R"({"type":"map","tilewidth":120,"tileheight":120,"layers":[{"type":"tilelayer","name":"F","width":2,"height":2,"data":[1,1,1]}]})",
        "layer 'F': has 3 cells, expected 4 (truncated?)"},
       {R"({"type":"map","tilewidth":120,"tileheight":120,"infinite":true,"layers":[]})", "infinite maps"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"data":[1,-1,1]}]})",
+       "layer 'F': tile data must be 0 (empty) or a tile number, not -1"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"offsetx":1e308,"data":[1,1,1]}]})",
+       "layer 'F': offsetx must be finite and within the map"},
+      {R"({"type":"map","width":3,"height":1,"tilewidth":120,"tileheight":120,"properties":[{"name":"kinds","value":"1"}],"layers":[{"type":"tilelayer","name":"F","width":3,"height":1,"offsety":-7800,"data":[1,1,1]}]})",
+       "layer 'F': offsety must be finite and within the map"},
   };
   for (const auto& c : cases) {
     LevelParse p = ParseLevelJson(c.json, "DM_Level/Level9");

@@ -104,7 +104,8 @@ TEST(PlayerStateCorruption, DamagedStarResultsKeepEveryReadableEntry) {
   } cases[] = {
       {R"(["1_3","2_2","5_1"])", {{1, 3}, {2, 2}, {5, 1}}, false},
       {R"([])", {}, false},
-      {R"(["1_3","oops",7,"2_x","0_2","4_9","-3_1","3_1","1_2"])", {{1, 3}, {3, 1}}, true},
+      {R"(["1_3","oops",7,"2_x","0_2","4_9","-3_1","3_1","1_2"])", {{1, 3}, {3, 1}, {4, 3}}, true},
+      {R"(["3_4","2_1"])", {{3, 3}, {2, 1}}, true},  // above 3 stars: read as 3, the rest kept
       {R"(["1_3","2_2","5_)", {{1, 3}, {2, 2}}, true},  // cut off mid-write by another tool
   };
   for (const auto& c : cases) {
@@ -140,7 +141,9 @@ TEST(PlayerStateOpen, OpensAttachesAndRefusesASecondCopy) {
   ASSERT_TRUE(again.ok()) << again.error;
   EXPECT_EQ(Config::currCoin, 340);  // the mirror is loaded on open
   const nlohmann::json printed = nlohmann::json::parse(printPlayerState(again.state->store()));
-  EXPECT_EQ(printed, nlohmann::json({{"coin", 340}}));
+  EXPECT_EQ(printed["coin"], 340);
+  EXPECT_EQ(printed["UNDO"], 3) << "an absent key shows the default the game uses";
+  EXPECT_EQ(printed["stored"], nlohmann::json({{"backend_coinsAhead", 1}, {"coin", 340}}));
 }
 
 TEST(PlayerStateOpen, AnUnwritableFolderIsAnErrorLine) {
@@ -161,7 +164,7 @@ TEST(PlayerStateOpen, PrintStateCopesWithBytesThatAreNotUtf8) {
   r.store->setInt("coin", 5);
   const nlohmann::json printed = nlohmann::json::parse(printPlayerState(*r.store));
   EXPECT_EQ(printed["coin"], 5);
-  EXPECT_TRUE(printed["odd"].is_string());
+  EXPECT_TRUE(printed["stored"]["odd"].is_string());
 }
 
 TEST(PlayerStateDetached, ReadsDefaultsAndWritesAreDroppedWithALogLine) {

@@ -155,7 +155,10 @@ TEST_F(PlayerStateTest, EveryKeyHasItsDefaultAndReadsBackWhatWasWrittenAfterReop
   }
   for (const KeyCase& c : cases) c.write();
   reopen();
-  EXPECT_EQ(store->entries().size(), std::size(cases));  // no key but these
+  // No key but these, and the markers of changes the backend has not confirmed.
+  size_t own = 0;
+  for (const auto& [key, value] : store->entries()) own += key.rfind("backend_", 0) != 0;
+  EXPECT_EQ(own, std::size(cases));
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);
     ASSERT_NE(store->find(c.key), nullptr);
@@ -170,7 +173,9 @@ TEST_F(PlayerStateTest, EveryKeyHasItsDefaultAndReadsBackWhatWasWrittenAfterReop
 
   const nlohmann::json printed = nlohmann::json::parse(printPlayerState(*store));
   ASSERT_TRUE(printed.is_object());
-  EXPECT_EQ(printed.size(), std::size(cases));
+  EXPECT_EQ(printed.size(), std::size(cases) + 1);  // every key, and what is stored
+  EXPECT_EQ(printed["stored"].size(), store->entries().size());
+  EXPECT_EQ(printed["stored"]["coin"], 250);
   EXPECT_EQ(printed["coin"], 250);
   EXPECT_EQ(printed["levelStar"], R"(["5_2"])");
   EXPECT_EQ(printed["spin_lastTime"], std::to_string(stamp));

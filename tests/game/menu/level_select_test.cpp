@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "engine/ui/image.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/recycling_grid.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/config/player_state.h"
@@ -18,6 +20,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/achievements/blocker_popup.h"
+#include "game/popups/common/notification_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "tests/game/menu/menu_rig.h"
@@ -153,6 +156,36 @@ TEST_F(LevelPopupTest, OpensAtTheCurrentLevelAndDrawsProgress) {
   EXPECT_TRUE(CellButton(500)->Interactable());
   EXPECT_FALSE(CellButton(501)->Interactable());
   EXPECT_TRUE(popup->grid->cellFor(500)->find("itemLevelView/Lock")->activeSelf());
+}
+
+TEST_F(LevelPopupTest, ALockedLevelShowsItsNumberAndSaysWhatOpensIt) {
+  Open(5);
+  NotificationPopup& toasts = EnsureNotificationPopup(rig.world);
+  for (int level : {6, 9}) {
+    SCOPED_TRACE(level);
+    bv::Object* cell = popup->grid->cellFor(level - 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->find("itemLevelView/Lock")->activeSelf());
+    EXPECT_EQ(cell->find("itemLevelView/Lock/Number")->getComponent<bv::ui::Text>()->text(), std::to_string(level));
+    rig.Tap(CellButton(level)->object());
+    rig.Frames(2);
+    ASSERT_FALSE(toasts.Toasts().empty());
+    EXPECT_EQ(toasts.Toasts().back()->txtContent->text(), ItemLevel::LockedMessage(level));
+    EXPECT_TRUE(popup->object().activeSelf());
+  }
+  EXPECT_EQ(ItemLevel::LockedMessage(6), "Finish level 5 to unlock level 6");
+}
+
+TEST_F(LevelPopupTest, TheMouseWheelScrollsTheList) {
+  Open(3);
+  auto* scroll = popup->grid->object().getComponent<bv::ui::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const float before = scroll->verticalNormalizedPosition();
+  rig.input.scroll(bv::ui::canvasOf(popup->grid->object())->canvasToScreen(
+                       popup->grid->object().transform().position().xy()),
+                   {0, -3});
+  rig.Frames(1);
+  EXPECT_LT(scroll->verticalNormalizedPosition(), before) << "down the list";
 }
 
 TEST_F(LevelPopupTest, StarCounterAndRepeatedOpenings) {

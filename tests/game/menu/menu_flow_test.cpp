@@ -5,13 +5,19 @@
 
 #include <map>
 
+#include "engine/input/key_input.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/text.h"
 #include "game/config/config.h"
 #include "game/config/jump_skip_button_checker.h"
 #include "game/menu/level_popup.h"
+#include "game/menu/level_select.h"
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
+#include "game/popups/achievements/blocker_popup.h"
+#include "game/popups/meta/chest_popup.h"
+#include "game/popups/meta/setting_popup.h"
+#include "game/popups/in_play/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
 #include "game/popups/in_play/win_popup.h"
@@ -173,6 +179,87 @@ TEST(MenuFlow, ShopEntriesWaitForTheEndOfTheFirstMinutes) {
     EXPECT_TRUE(menu.btnLevel->object().activeInHierarchy());
     MenuManager::firstMinutesFinished = nullptr;
   }
+}
+
+TEST(MenuFlow, PlayStartsTheCurrentLevelAndLevelsOpensTheList) {
+  const struct {
+    const char* tap;
+    int starsNeededOnLevel7;  // 0: no blocker
+    bool plays, listOpens, blocked;
+    int interstitials;
+  } cases[] = {
+      {"play", 0, true, false, false, 1},
+      {"levels", 0, false, true, false, 0},
+      {"play", 30, false, false, true, 0},  // the current level obeys its star blocker
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tap) + " blocker " + std::to_string(c.starsNeededOnLevel7));
+    if (c.starsNeededOnLevel7)
+      StarBlockers::provider = [n = c.starsNeededOnLevel7] { return std::vector<LevelBlocker>{{7, n}}; };
+    MenuRig rig;
+    Config::SetCurrLevel(7, true);
+    rig.Load("Menu");
+    rig.Seconds(1.2);
+    MenuManager& menu = *MenuManager::instance;
+    ASSERT_NE(AdManager::Instance, nullptr);
+    const int adsBefore = AdManager::Instance->interstitialRequests;
+    rig.Click(std::string(c.tap) == "play" ? menu.btnPlay.get() : menu.btnLevel.get());
+    EXPECT_EQ(AdManager::Instance->interstitialRequests - adsBefore, c.interstitials);
+    EXPECT_EQ(PopupOpen(), c.listOpens);
+    EXPECT_EQ(BlockPopup::instance && BlockPopup::instance->object().activeInHierarchy(), c.blocked);
+    EXPECT_EQ(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 1), c.plays);
+    if (c.plays) {
+      EXPECT_EQ(BlockPopup::instance, nullptr) << "the menu's blocker went with the menu";
+    }
+    StarBlockers::provider = nullptr;
+  }
+}
+
+TEST(MenuFlow, EscapeClosesWhatIsOnTopAndEnterPressesItsMainButton) {
+  MenuRig rig;
+  Config::SetCurrLevel(7, true);
+  Config::SetChestCountStar(15);
+  rig.Load("Menu");
+  rig.Seconds(1.2);
+  MenuManager& menu = *MenuManager::instance;
+  auto& keys = rig.world.system<bv::KeyInput>();
+  auto press = [&](bv::Key k, double wait = 0.8) {
+    keys.tap(k);
+    rig.Seconds(wait);
+  };
+  // Escape on the bare menu does nothing.
+  press(bv::Key::Escape);
+  EXPECT_EQ(MenuManager::instance, &menu);
+
+  menu.OpenSettingPopup();
+  rig.Seconds(1.0);
+  ASSERT_TRUE(menu.settingPopup->object().activeSelf());
+  press(bv::Key::Escape);
+  EXPECT_FALSE(menu.settingPopup->object().activeSelf()) << "settings closed";
+
+  menu.starChest->TouchChest();
+  rig.Seconds(7.0);
+  ChestPopup& chest = *menu.chestPopup.get();
+  press(bv::Key::Escape);
+  EXPECT_TRUE(chest.Asking()) << "closing an unclaimed chest asks first";
+  press(bv::Key::Enter);
+  EXPECT_FALSE(chest.Asking()) << "Enter stays";
+  EXPECT_TRUE(chest.object().activeSelf());
+  press(bv::Key::Escape);
+  press(bv::Key::Escape);
+  EXPECT_FALSE(chest.Asking());
+  EXPECT_TRUE(chest.object().activeSelf()) << "Escape on the question is Stay too";
+  chest.TouchLeave();
+  rig.Seconds(1.0);
+
+  const int ads = AdManager::Instance->interstitialRequests;
+  press(bv::Key::Enter);
+  EXPECT_EQ(AdManager::Instance->interstitialRequests, ads + 1);
+  EXPECT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 2)) << "Enter plays";
+  // In play, Escape pauses.
+  ASSERT_TRUE(rig.RunUntil([] { return Config::gameState == Config::GAME_STATE::PLAYING; }, 5));
+  press(bv::Key::Escape);
+  EXPECT_EQ(Config::gameState, Config::GAME_STATE::PAUSE);
 }
 
 TEST(MenuFlow, TenthTapOnThePartyButtonTurnsTesterModeOnAndTheNextOpensThePrototype) {

@@ -63,5 +63,26 @@ TEST(MenuScreens, LoadingMenuLevelListAndShop) {
   Check(rig, "menu_shop_more.png");
 }
 
+TEST(MenuScreens, TheMenuAndAPopupFillNarrowAndWideWindows) {
+  for (bv::Vec2 size : {bv::Vec2{300, 900}, bv::Vec2{900, 500}}) {
+    const std::string tag = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+    SCOPED_TRACE(tag);
+    MenuRigOptions o = MenuRigOptions::Drawing();
+    o.screen = size;
+    o.dt = 1.0 / 20;
+    MenuRig rig(o);
+    Config::SetCurrLevel(12, true);
+    rig.Load("Menu");
+    rig.Seconds(1.5);
+    rig.Shot("menu_main_" + tag + ".png");
+    MenuManager::instance->OpenShopCoin();
+    rig.Seconds(1.0);
+    rig.Shot("menu_shop_" + tag + ".png");
+    bv::Image img;
+    ASSERT_TRUE(bv::loadPng("menu_shop_" + tag + ".png", img));
+    EXPECT_EQ(img.width, static_cast<int>(size.x));
+  }
+}
+
 }  // namespace
 }  // namespace brightvale::test

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
 #include "game/backend/install_backend.h"
 #include "game/config/config.h"
@@ -61,8 +62,10 @@ struct PickerRig {
     o.dt = 1.0 / 20;
     return o;
   }
-  static bool Unavailable(const bv::ui::Ref<BBUIButton>& b) {
-    return b->object().find("Status")->activeSelf();
+  // An unavailable wall is left out of the list.
+  static bool Unavailable(const bv::ui::Ref<BBUIButton>& b) { return !b->object().activeSelf(); }
+  static float Y(const bv::ui::Ref<BBUIButton>& b) {
+    return b->object().getComponent<bv::ui::RectTransform>()->anchoredPosition().y;
   }
 
   MenuRig rig;
@@ -70,7 +73,7 @@ struct PickerRig {
   std::vector<std::string> opened;
 };
 
-TEST(OfferwallPopup, UnconfiguredWallsAreUnavailableAndOpenNothing) {
+TEST(OfferwallPopup, UnconfiguredWallsAreLeftOutAndOpenNothing) {
   PickerRig p(nullptr, true);
   ASSERT_TRUE(p.popup);
   EXPECT_TRUE(p.popup->popup->object().activeSelf());
@@ -79,10 +82,14 @@ TEST(OfferwallPopup, UnconfiguredWallsAreUnavailableAndOpenNothing) {
   bv::Image img;
   EXPECT_TRUE(bv::loadPng("offerwall_popup_unavailable.png", img));
   bv::log::Capture log;
-  for (const auto* b : {&p.popup->bitlabsBtn, &p.popup->toroxBtn, &p.popup->ayetBtn, &p.popup->youmiBtn}) {
+  for (const auto* b : {&p.popup->bitlabsBtn, &p.popup->toroxBtn, &p.popup->ayetBtn, &p.popup->youmiBtn})
     EXPECT_TRUE(PickerRig::Unavailable(*b));
-    p.rig.Click(b->get());
-  }
+  EXPECT_FALSE(OfferWallsConfigured());
+  // Reached all the same (a stale binding), each still refuses.
+  p.popup->TouchBitlabs();
+  p.popup->TouchTorox();
+  p.popup->TouchAyet();
+  p.popup->TouchYoumi();
   EXPECT_TRUE(p.opened.empty());
   for (const char* name : {"BitLabs", "Torox", "ayeT", "Youmi"})
     EXPECT_TRUE(log.contains(std::string("Offer walls: ") + name + " is unavailable")) << name;
@@ -101,6 +108,8 @@ TEST(OfferwallPopup, AConfiguredWallOpensItsAddressWithTheDeviceId) {
   EXPECT_FALSE(PickerRig::Unavailable(p.popup->bitlabsBtn));
   EXPECT_FALSE(PickerRig::Unavailable(p.popup->ayetBtn));
   EXPECT_TRUE(PickerRig::Unavailable(p.popup->toroxBtn));
+  EXPECT_FLOAT_EQ(PickerRig::Y(p.popup->ayetBtn) - PickerRig::Y(p.popup->bitlabsBtn), -190) << "stacked, no gap";
+  EXPECT_TRUE(OfferWallsConfigured());
   p.rig.Shot("offerwall_popup.png");
   p.rig.Click(p.popup->bitlabsBtn.get());
   const std::string id = UrlEncode(DeviceIdentifier());

@@ -367,9 +367,12 @@ TEST(PopupWin, StarsCoinsAndLabelsPerStarCount) {
     int stars;
     const char* coins;
     const char* claimCoin;
+    const char* next;  // the base reward "next" pays
   };
-  const Case cases[] = {
-      {0, "+0 Coins", "+0"}, {1, "+4 Coins", "+2"}, {2, "+6 Coins", "+3"}, {3, "+10 Coins", "+5"}};
+  const Case cases[] = {{0, "+0 Coins", "+0", "Next"},
+                        {1, "+4 Coins", "+2", "Next +2"},
+                        {2, "+6 Coins", "+3", "Next +3"},
+                        {3, "+10 Coins", "+5", "Next +5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stars);
     PopupScene s(5);
@@ -379,6 +382,8 @@ TEST(PopupWin, StarsCoinsAndLabelsPerStarCount) {
     EXPECT_EQ(TextOf(win.txtClaimCoin), c.claimCoin);
     EXPECT_EQ(TextOf(win.txtClaimStars), "+" + std::to_string(c.stars));
     EXPECT_EQ(TextOf(win.rewardStarText), "+" + std::to_string(c.stars) + " Stars");
+    EXPECT_EQ(TextOf(win.txtNext), c.next);
+    EXPECT_EQ(TextOf(win.txtMultiplier), "CLAIM +" + std::to_string(win.coinValue * win.xReward));
     int shownStars = 0, winSounds = 0;
     for (const ObjectLink& st : win.listStars) shownStars += Shown(st.get());
     for (const auto& p : s.rig.sound->history()) winSounds += p.name == "Win";
@@ -395,6 +400,7 @@ TEST(PopupWin, StarsCoinsAndLabelsPerStarCount) {
     s.Click(win.claimStarsButton);
     EXPECT_EQ(Config::LevelStar(5), c.stars);
     EXPECT_EQ(Config::GetChestCountStar(), std::min(15, 14 + c.stars)) << "the chest holds 15 at most";
+    EXPECT_TRUE(Shown(win.starsClaimed.get())) << "a check mark where the stars were";
     EXPECT_EQ(s.fake.requests, 0);
   }
 }
@@ -436,9 +442,11 @@ TEST(PopupWin, TheRevealRunsOnItsTimelineAndLeavingLoadsTheMenu) {
     }
     s.rig.Seconds(0.5);
     const int before = s.rig.Interstitials();
+    const int coins = Config::currCoin;
     s.Click(next ? win.btnNextLevel : win.btnHome);
     s.rig.Frames(1);
     EXPECT_EQ(s.Active(), "Menu");
+    EXPECT_EQ(Config::currCoin - coins, next ? 5 : 0) << "next pays the base reward it reads";
     EXPECT_EQ(s.rig.Interstitials() - before, 1);
     EXPECT_EQ(JumpSkipButtonChecker::Instance && JumpSkipButtonChecker::Instance->isUsed, next);
     EXPECT_EQ(Config::LevelStar(5), 0) << "leaving without a claim records no stars";

@@ -22,6 +22,7 @@
 #include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/chest_popup.h"
 #include "game/popups/meta/consent_popup.h"
+#include "game/popups/common/notification_popup.h"
 #include "game/popups/meta/reward_popup.h"
 #include "game/popups/meta/setting_popup.h"
 #include "game/popups/meta/spin_wheel.h"
@@ -32,6 +33,7 @@
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/count_down.h"
 #include "game/ui/reduced_motion.h"
+#include "tests/game/hit_check.h"
 #include "tests/game/menu/menu_rig.h"
 
 namespace brightvale::test {
@@ -189,8 +191,10 @@ TEST_F(MetaTest, EverySpinLandsItsSlotUnderThePointerAndGrantsIt) {
     spin->listPercents[(target + sr::kSlots - 1) % sr::kSlots] = 1;
     Config::SetCoin(Config::SPIN_PRICE, false);
     SoundManager::instance->clearHistory();
+    const ConfigItemShopData drawn = spin->listSpinDatas[target];
     spin->TouchSpinCoin();
-    EXPECT_EQ(Config::currCoin, 0);
+    // The price and the drawn prize are stored together as the wheel starts.
+    EXPECT_EQ(Config::currCoin, drawn.shopItemType == SHOPITEM::COIN ? drawn.countItem : 0);
     EXPECT_TRUE(spin->isSpin);
     EXPECT_TRUE(Lock(spin->lockGroup));
     rig.Seconds(sr::kSpinSeconds - 0.1);
@@ -223,9 +227,7 @@ TEST_F(MetaTest, EverySpinLandsItsSlotUnderThePointerAndGrantsIt) {
     reward->TouchClose();  // a second tap while the panel hides credits nothing more
     rig.Seconds(0.8);
     EXPECT_FALSE(reward->IsOpen());
-    if (prize.shopItemType == SHOPITEM::COIN) {
-      EXPECT_EQ(Config::currCoin, coins + prize.countItem);
-    }
+    EXPECT_EQ(Config::currCoin, coins) << "collecting shows the prize; it was stored with the spin";
     EXPECT_TRUE(spin->IsOpen()) << "the wheel stays for further spins";
   }
 }
@@ -363,12 +365,85 @@ TEST_F(MetaTest, ClosingTheChestForfeitsItsContents) {
   menu->starChest->TouchChest();
   rig.Seconds(6.6);
   const int coins = Config::currCoin;
+  // Closing asks first; Stay keeps the chest open with its contents.
   rig.Click(popup->btnClose.get());
+  EXPECT_TRUE(popup->Asking());
+  ASSERT_NE(popup->confirm.get(), nullptr);
+  EXPECT_EQ(CoveredButtons(rig.world, *popup->confirm.get()), std::vector<std::string>{});
+  rig.Click(popup->btnStay.get());
+  EXPECT_FALSE(popup->Asking());
+  EXPECT_TRUE(popup->object().activeSelf());
+  EXPECT_FALSE(popup->listDatas.empty());
+  // Leave gives them up, as closing always did.
+  rig.Click(popup->btnClose.get());
+  rig.Click(popup->btnLeave.get());
   rig.Seconds(1.0);
   EXPECT_FALSE(popup->object().activeSelf());
   EXPECT_EQ(Config::currCoin, coins);
   EXPECT_EQ(Config::GetChestCountStar(), 0);
   EXPECT_TRUE(fake.pending.empty());
+}
+
+TEST_F(MetaTest, WatchingWithNoVideoReadySaysSo) {
+  enum class Where { Chest, Wheel };
+  for (Where where : {Where::Chest, Where::Wheel}) {
+    SCOPED_TRACE(where == Where::Chest ? "chest" : "wheel");
+    std::vector<std::string> toasts;
+    PopupServices live;  // the real advertisement service, which has nothing (fill 0)
+    live.toast = [&](const std::string& t) { toasts.push_back(t); };
+    if (where == Where::Chest) {
+      ChestPopup& chest = *menu->chestPopup.get();
+      chest.services = live;
+      menu->OpenChestPopup(true);
+      rig.Seconds(4);
+      chest.TouchWatchAds();
+      rig.Frames(3);
+      EXPECT_TRUE(chest.object().activeSelf());
+      EXPECT_FALSE(chest.lockGroup->activeSelf());
+      chest.TouchClose();
+    } else {
+      spin->services = live;
+      spin->OpenSpinPopup();
+      rig.Seconds(2.5);
+      spin->TouchWatchAds();
+      rig.Frames(3);
+      EXPECT_FALSE(spin->isSpin);
+      spin->TouchClose();
+    }
+    rig.Seconds(1);
+    EXPECT_EQ(toasts, std::vector<std::string>{PopupServices::kNoVideo});
+  }
+}
+
+TEST_F(MetaTest, ContactAndFollowShowTheirAddress) {
+  NotificationPopup& toasts = EnsureNotificationPopup(rig.world);
+  menu->OpenSettingPopup();
+  rig.Seconds(1.0);
+  SettingPopup& settings = *menu->settingPopup.get();
+  const struct {
+    void (SettingPopup::*tap)();
+    const char* said;
+  } cases[] = {{&SettingPopup::TouchContactus, "Visit brightvale.games/contact"},
+               {&SettingPopup::TouchFollowUS, "Visit brightvale.games/community"}};
+  for (const auto& c : cases) {
+    (settings.*c.tap)();  // headless: the address is recorded, no browser opens
+    rig.Frames(1);
+    ASSERT_FALSE(toasts.Toasts().empty());
+    EXPECT_EQ(toasts.Toasts().back()->txtContent->text(), c.said);
+  }
+}
+
+TEST_F(MetaTest, AChestNotYetFullSaysHowManyStarsItHolds) {
+  Config::SetChestCountStar(14);
+  rig.Load("Menu");
+  rig.Seconds(1.2);
+  NotificationPopup& toasts = EnsureNotificationPopup(rig.world);
+  rig.Tap(MenuManager::instance->btnChest->object());
+  rig.Frames(2);  // a toast lasts 0.6 s
+  ASSERT_EQ(toasts.Toasts().size(), 1u);
+  EXPECT_EQ(toasts.Toasts()[0]->txtContent->text(), "14/15 stars: the chest opens at 15");
+  EXPECT_FALSE(ChestPopup::instance && ChestPopup::instance->object().activeSelf());
+  EXPECT_EQ(Config::GetChestCountStar(), 14);
 }
 
 TEST(MetaRating, RatingAndConsentTapsStoreTheSharedFlag) {

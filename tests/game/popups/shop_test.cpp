@@ -110,17 +110,25 @@ TEST_F(ShopTest, DailyGiftOncePerLocalDayAcrossMidnight) {
   rig.Click(gift.btnBuy.get());  // disabled: nothing more
   EXPECT_EQ(Config::currCoin, start + 50);
   EXPECT_FALSE(gift.btnBuy->Interactable());
+  // Taken at 23:59:50 local (the clicks' waits are game time): the button counts down to midnight.
+  EXPECT_EQ(gift.txtClaim->text(), "00:00:10");
+  clock.Advance(seconds{4});
+  rig.Frames(1);
+  EXPECT_EQ(gift.txtClaim->text(), "00:00:06");
 
-  clock.Advance(seconds{20});  // 00:00:10 the next local day, still 22:00 UTC
+  clock.Advance(seconds{16});  // 00:00:10 the next local day, still 22:00 UTC
   EXPECT_FALSE(gift.btnBuy->Interactable()) << "the day turns only at the next opening";
   Reopen();
   ASSERT_TRUE(gift.btnBuy->Interactable());
+  EXPECT_EQ(gift.txtClaim->text(), "Claim");
   rig.Click(gift.btnBuy.get());
   EXPECT_EQ(Config::currCoin, start + 100);
+  EXPECT_EQ(gift.txtClaim->text(), "23:59:50");
 
   clock.Advance(hours{23});  // 23:00:10 the same local day (UTC has turned meanwhile)
   Reopen();
   EXPECT_FALSE(gift.btnBuy->Interactable());
+  EXPECT_EQ(gift.txtClaim->text(), "00:59:50");
 }
 
 TEST_F(ShopTest, VideoCoinsTenADayAndRefusalsGrantNothing) {
