@@ -193,21 +193,6 @@ bool SdlPlatform::pollEvents(World& world) {
         if (phase == PointerPhase::Up) fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
         break;
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const Key key = keyOf(e.key.keysym.sym);
-        if (key == Key::Unknown) break;
-        if (key == Key::F11) {
-          // The window's own key: full screen on the desktop's resolution, and back.
-          if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-            const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          }
-          break;
-        }
-        world.system<KeyInput>().post({key, e.type == SDL_KEYDOWN, e.key.repeat != 0});
-        break;
-      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
           // A press that can never see its release would stay claimed for ever.
