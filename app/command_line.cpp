@@ -61,7 +61,10 @@ std::string usageText(const std::string& program, const std::string& version) {
          "  --version, -V       print the version and exit\n"
          "  --help              show this text\n"
          "Keys: Escape closes the topmost popup (in play: pause), Enter presses a popup's main\n"
-         "button (in the menu: Play), F11 switches full screen on and off.\n";
+         "button (in the menu: Play), F11 switches full screen on and off. In play the arrows\n"
+         "move the focus between free tiles, Space or Enter takes the focused tile, U / H / S\n"
+         "undo, hint and shuffle, P pauses; elsewhere Tab and the arrows move the focus between\n"
+         "buttons and Enter presses the focused one.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

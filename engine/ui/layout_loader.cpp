@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
@@ -456,6 +457,24 @@ bool Reader::readComponent(Fields& f, const std::string& type, Object& o) {
       auto* g = t.getComponent<ToggleGroup>();
       if (!g) return "has no ToggleGroup";
       tg.setGroup(g);
+      return {};
+    });
+    return true;
+  }
+  if (type == "Slider") {
+    auto& sl = o.addComponent<Slider>();
+    readSelectable(f, sl);
+    float v = 1;
+    if (f.number("value", v)) sl.setValueWithoutNotify(v);
+    ref(f, "fill", o, [&sl](Object& t) -> std::string {
+      auto* img = t.getComponent<Image>();
+      if (!img) return "has no Image";
+      sl.setFill(img);
+      return {};
+    });
+    ref(f, "handle", o, [&sl](Object& t) -> std::string {
+      if (!t.getComponent<RectTransform>()) return "has no rect";
+      sl.setHandle(&t);
       return {};
     });
     return true;

@@ -38,6 +38,14 @@ Key keyOf(SDL_Keycode k) {
       return Key::Tab;
     case SDLK_SPACE:
       return Key::Space;
+    case SDLK_u:
+      return Key::U;
+    case SDLK_h:
+      return Key::H;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_p:
+      return Key::P;
     default:
       return Key::Unknown;
   }
