@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/base/log.h"
+#include "engine/net/url_encode.h"
 #include "engine/render/image_io.h"
 #include "engine/ui/image.h"
 #include "game/backend/install_backend.h"
@@ -103,7 +104,7 @@ TEST(OfferwallPopup, AConfiguredWallOpensItsAddressWithTheDeviceId) {
   EXPECT_TRUE(PickerRig::Unavailable(p.popup->toroxBtn));
   p.rig.Shot("offerwall_popup.png");
   p.rig.Click(p.popup->bitlabsBtn.get());
-  const std::string id = UrlEncode(DeviceIdentifier());
+  const std::string id = bv::net::urlEncode(DeviceIdentifier());
   ASSERT_EQ(p.opened.size(), 1u);
   EXPECT_EQ(p.opened[0],
             "https://web.bitlabs.example?uid=" + id + "&token=0f8e7d6c-5b4a-3928-1706-f5e4d3c2b1a0");
