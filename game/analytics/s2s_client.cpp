@@ -215,10 +215,8 @@ void S2SClient::onAnswer(const bv::net::HttpResponse& r, int64_t id, const std::
     }
     if (launch)
       launched_ = true;
-    else if (kind == S2SAnswer::Accepted)
-      queue_->Remove(id);
-    else if (!queue_->DeadLetter(id, why))
-      queue_->Remove(id);  // never a refused event at the front for ever
+    else if (kind == S2SAnswer::Accepted || !queue_->DeadLetter(id, why))
+      queue_->Remove(id);  // a refused event that cannot be set aside still never blocks the front
     failures_ = 0;
     nextAt_ = 0;
     return;

@@ -27,7 +27,7 @@ void PopupServices::ShowInterstitial(const char* moment) const {
 }
 
 void PopupServices::ShowRewardedAd(Callback onReward, Callback onNotRewarded,
-                                   std::weak_ptr<const void> owner) const {
+                                   const std::weak_ptr<const void>& owner) const {
   // Shared by both ends: whichever runs first closes the request for the other.
   auto open = std::make_shared<bool>(true);
   auto guard = [open, owner](Callback& fn) {
