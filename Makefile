@@ -6,11 +6,14 @@
 #   make soak        long bot runs (not part of make test)
 #   make tidy        clang-tidy over engine/, game/, app/, tools/ (files unchanged since they passed are skipped)
 #   make format-check  every tracked source against .clang-format, changing nothing
+#   make install     install under PREFIX (default /usr/local), honouring DESTDIR
+#   make package     build the Debian package brightvale_<version>_<arch>.deb in build/
 
 SAN ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
 TIDY = python3 scripts/tidy.py --build $(BUILD) -j $(JOBS)
+PREFIX ?= /usr/local
 
 ifeq ($(SAN),1)
 BUILD := build-san
@@ -20,7 +23,7 @@ BUILD := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps configure build play test bench soak clean format format-check tidy
+.PHONY: deps configure build play test bench soak install package clean format format-check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -50,6 +53,12 @@ bench: deps
 
 soak: build
 	ctest --test-dir $(BUILD) --output-on-failure -L soak
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

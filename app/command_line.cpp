@@ -43,8 +43,8 @@ bool parseDouble(const std::string& s, double& out) {
 
 }  // namespace
 
-std::string usageText(const std::string& program) {
-  return "Usage: " + program +
+std::string usageText(const std::string& program, const std::string& version) {
+  return (version.empty() ? "" : program + " " + version + "\n") + "Usage: " + program +
          " [options]\n"
          "  --headless          run without a window (offscreen drawing, fixed clock)\n"
          "  --frames N          stop after N frames\n"
@@ -59,6 +59,9 @@ std::string usageText(const std::string& program) {
          "  --replay FILE       play the input events recorded in FILE on the fixed step\n"
          "  --trace             print the game's events as JSON lines on standard output\n"
          "  --print-state       print every stored player value as one JSON object and exit\n"
+         "  --assets DIR        read the game's assets from DIR (else BV_ASSETS_DIR, the installed\n"
+         "                      folder, then the source and build trees)\n"
+         "  --version, -V       print the version and exit\n"
          "  --help              show this text\n";
 }
 
@@ -99,6 +102,8 @@ Read readSwitch(OptionArgs& a, RunOptions& o) {
   bool* on = nullptr;
   if (name == "--help" || name == "-h") {
     on = &o.help;
+  } else if (name == "--version" || name == "-V") {
+    on = &o.version;
   } else if (name == "--headless") {
     on = &o.headless;
   } else if (name == "--autoplay") {
@@ -125,6 +130,7 @@ Read readName(OptionArgs& a, RunOptions& o) {
   static const NameOption kNames[] = {
       {"--scene", "a name", &RunOptions::scene},
       {"--data-dir", "a folder", &RunOptions::dataDir},
+      {"--assets", "a folder", &RunOptions::assets},
       {"--record", "a file name", &RunOptions::record},
       {"--replay", "a file name", &RunOptions::replay},
       {"--screenshot", "a file name", &RunOptions::screenshot},

@@ -24,7 +24,9 @@ struct RunOptions {
   std::string record;             // write every input event here (JSON lines)
   std::string replay;             // play the input events of this recording
   bool trace = false;             // the game's events as JSON lines on standard output
+  std::string assets;             // empty: look in the standard places
   bool help = false;
+  bool version = false;  // print "<program> <version>" and exit
 };
 
 struct ParseResult {
@@ -34,6 +36,7 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
-std::string usageText(const std::string& program);
+// `version` goes in the first line when given.
+std::string usageText(const std::string& program, const std::string& version = {});
 
 }  // namespace bv

@@ -9,24 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_paths.h"
+#include "app/command_line.h"
+#include "app/log_file.h"
 #include "app/scenes.h"
-#include "game/config/player_state.h"
 #include "engine/audio/audio_setup.h"
 #include "engine/base/log.h"
 #include "engine/base/trace.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recording.h"
-#include "app/command_line.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
-#include "engine/platform/stepped_platform.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/stepped_platform.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_system.h"
+#include "engine/render/text/text_system.h"
+#include "game/config/build_version.h"
+#include "game/config/player_state.h"
 #include "game/play/auto_player.h"
 #include "game/play/play_trace.h"
-#include "tools/artbake/atlas_paths.h"
-#include "tools/sfxsynth/sound_paths.h"
 
 namespace {
 
@@ -51,9 +54,34 @@ int main(int argc, char** argv) {
   }
   bv::RunOptions opt = parsed.options;
   if (opt.help) {
-    std::fputs(bv::usageText("brightvale").c_str(), stdout);
+    std::fputs(bv::usageText("brightvale", brightvale::kGameVersion).c_str(), stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("brightvale %s\n", brightvale::kGameVersion);
+    return 0;
+  }
+
+  // Ctrl+C or a polite kill ends the run through the same teardown as a closed window; one
+  // that comes during start-up ends it before the first frame.
+  bv::installQuitSignals();
+
+  std::optional<brightvale::LogFile> logFile;
+  if (!opt.printState) {
+    if (auto dir = brightvale::StateLogDir(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")))
+      logFile.emplace(*dir);
+  }
+  bv::log::info("brightvale ", brightvale::kGameVersion);
+
+  // Never a blank window: without assets the run ends here, naming every place looked at.
+  const brightvale::AssetLookup assetLookup =
+      brightvale::FindAssets(brightvale::ProcessAssetSearch(opt.assets, argc > 0 ? argv[0] : nullptr));
+  if (!assetLookup.found) {
+    bv::log::error(assetLookup.FailureLine());
+    return 1;
+  }
+  const brightvale::AssetPaths& assets = *assetLookup.found;
+  bv::log::info("Assets: ", assets.root.string(), " (", assets.from, ")");
 
   const std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
 
@@ -111,7 +139,9 @@ int main(int argc, char** argv) {
     }
     platform = headless.get();
   } else {
-    window = bv::SdlPlatform::create({});
+    bv::WindowOptions windowOptions;
+    windowOptions.icon = assets.icon;
+    window = bv::SdlPlatform::create(windowOptions);
     if (!window) {
       std::fprintf(stderr, "brightvale: no window could be opened (no display?); try --headless\n");
       return 1;
@@ -121,11 +151,12 @@ int main(int argc, char** argv) {
     world.system<bv::UrlOpener>().setMode(bv::UrlOpener::Mode::Launch);
     platform = window.get();
   }
-  world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
+  world.system<bv::RenderSystem>().loadAtlasFolder(assets.atlas);
+  world.system<bv::TextSystem>().setBundledFontDir(assets.fonts);
 
   // Headless runs are silent; a machine without a sound device plays silently too.
-  bv::installAudio(world, bv::kSoundDir, opt.headless ? bv::AudioOutput::Silent : bv::AudioOutput::Device);
-  brightvale::registerScenes(world, {dataDir, BV_ASSETS_DIR, opt.level});
+  bv::installAudio(world, assets.sounds, opt.headless ? bv::AudioOutput::Silent : bv::AudioOutput::Device);
+  brightvale::registerScenes(world, {dataDir, assets.root, opt.level});
   // The bot prints its one result line and ends the run; no result is an error.
   int exitCode = 0;
   bool played = false;

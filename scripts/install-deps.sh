@@ -15,6 +15,8 @@ packages=(
   fonts-noto-color-emoji fonts-quicksand fonts-comfortaa
   # tests and benchmarks
   libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth libcairo2-dev sox
+  # desktop files, AppStream metadata and the package, checked in the tests
+  desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -5,7 +5,7 @@
 namespace bv::log {
 namespace {
 
-const char* tag(LogLevel level) {
+const char* tagOf(LogLevel level) {
   switch (level) {
     case LogLevel::Debug: return "[debug] ";
     case LogLevel::Info: return "";
@@ -17,7 +17,7 @@ const char* tag(LogLevel level) {
 }
 
 void stderrSink(LogLevel level, std::string_view text) {
-  std::fprintf(stderr, "%s%.*s\n", tag(level), static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s%.*s\n", tagOf(level), static_cast<int>(text.size()), text.data());
 }
 
 LogSink& sink() {
@@ -30,6 +30,8 @@ LogLevel& level() {
 }
 
 }  // namespace
+
+std::string_view levelTag(LogLevel level) { return tagOf(level); }
 
 void write(LogLevel lvl, std::string_view text) {
   if (lvl < level() || lvl == LogLevel::Off) return;

@@ -19,6 +19,8 @@ namespace log {
 void write(LogLevel level, std::string_view text);
 void setMinLevel(LogLevel level);
 LogLevel minLevel();
+// The prefix a line of this level carries on standard error ("[warn] "; none for info).
+std::string_view levelTag(LogLevel level);
 // Replaces the sink (stderr by default); returns the previous one. An empty sink restores stderr.
 LogSink setSink(LogSink sink);
 

@@ -55,6 +55,7 @@ void Config::ResetProcessState() {
   currTheme = THEME_TYPE::fruits;
   listStartMoveType.clear();
   isShowTut2 = isShowTut3 = isShowTut4 = false;
+  isIdleHintTaught = false;
   isSelectLevel = false;
   currSelectLevel = 1;
   isHackMode = false;

@@ -88,6 +88,8 @@ class Config {
   static inline bool isShowTut2 = false;
   static inline bool isShowTut3 = false;
   static inline bool isShowTut4 = false;
+  // The idle hint has been shown once this run: its first showing is a lesson.
+  static inline bool isIdleHintTaught = false;
   static inline bool isSelectLevel = false;
   static inline int currSelectLevel = 1;
   static inline bool isHackMode = false;

@@ -141,6 +141,10 @@ std::optional<std::filesystem::path> FindWebViewHelper() {
   if (ec) return std::nullopt;
   const std::filesystem::path beside = self.parent_path() / "bv_webview";
   if (Executable(beside)) return beside;
+  // Installed, the helper is a private program of the game, not a command on the PATH.
+  const std::filesystem::path installed =
+      (self.parent_path() / ".." / "libexec" / "brightvale" / "bv_webview").lexically_normal();
+  if (Executable(installed)) return installed;
   return std::nullopt;
 }
 

@@ -250,6 +250,7 @@ void GamePlayManager::UpdateCount(HelpType type, bv::ui::Text* count, bv::ui::Te
 // --- help buttons -------------------------------------------------------------------
 
 void GamePlayManager::TouchUndo() {
+  const bool lesson = TutorialStepOnScreen();
   GameLevelManager* board = Board();
   const int count = Config::GetCount_ItemHelp(HelpType::UNDO);
   if (board && board->CheckUndoAvaiable() && count > 0) {
@@ -259,7 +260,7 @@ void GamePlayManager::TouchUndo() {
     SetUpdate_CountItem();
     if (objUndoBG) objUndoBG->setActive(true);
     if (Config::CheckTutorial_2() && Config::isShowTut2) HideTut2();
-    RequestInterstitial("undo used");
+    RequestInterstitial("undo used", lesson);
   } else if (count == 0) {
     OpenBuyItemPopup(HelpType::UNDO);
   }
@@ -267,13 +268,14 @@ void GamePlayManager::TouchUndo() {
 }
 
 void GamePlayManager::TouchSuggest() {
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SUGGEST);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SUGGEST);
   } else {
     if (GameLevelManager* board = Board()) board->SetSuggest();
     if (Config::CheckTutorial_3() && Config::isShowTut3) HideTut3();
-    RequestInterstitial("suggest pressed");
+    RequestInterstitial("suggest pressed", lesson);
   }
   HideTut_HandGuide();
 }
@@ -287,6 +289,7 @@ void GamePlayManager::SetSuggestSuccess() {
 }
 
 void GamePlayManager::TouchShuffle() {
+  const bool lesson = TutorialStepOnScreen();
   const int count = Config::GetCount_ItemHelp(HelpType::SHUFFLE);
   if (count <= 0) {
     OpenBuyItemPopup(HelpType::SHUFFLE);
@@ -297,7 +300,7 @@ void GamePlayManager::TouchShuffle() {
     SetUpdate_CountItem();
     if (objShuffleBG) objShuffleBG->setActive(true);
     if (Config::CheckTutorial_4() && Config::isShowTut4) HideTut4();
-    RequestInterstitial("shuffle used");
+    RequestInterstitial("shuffle used", lesson);
   }
   HideTut_HandGuide();
 }
@@ -318,8 +321,13 @@ void GamePlayManager::SetAddScore() {
   if (starGroup) starGroup->AddScore();
 }
 
-void GamePlayManager::RequestInterstitial(const char* moment) {
-  // The facade decides whether one is shown; until the ad service lands it only counts.
+void GamePlayManager::RequestInterstitial(const char* moment, bool duringLesson) {
+  if (duringLesson) {
+    bv::log::debug("Interstitial skipped, a lesson is on screen: ", moment);
+    bv::trace::emit("ad", {{"format", "interstitial"}, {"result", "skipped"}, {"by", "tutorial"}});
+    return;
+  }
+  // The facade decides whether one is shown.
   bv::log::debug("Interstitial asked for: ", moment);
   if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
 }
@@ -328,12 +336,13 @@ void GamePlayManager::RequestInterstitial(const char* moment) {
 
 void GamePlayManager::TouchPause() {
   if (Config::gameState != State::PLAYING) return;
+  const bool lesson = TutorialStepOnScreen();
   Config::gameState = State::PAUSE;
   TraceGameState();
   bv::trace::emit("popup", {{"name", "pause"}});
   Flows().OpenPausePopup(*this, level);
   HideTut_HandGuide();
-  RequestInterstitial("pause");
+  RequestInterstitial("pause", lesson);
 }
 
 void GamePlayManager::SetUnPause() {

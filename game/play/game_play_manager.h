@@ -140,6 +140,9 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager>, public BoardPlaye
   void HideTut_HandGuide() override;
   void ResetTimeAutoSuggest();
   void ShowAutoSuggest_Shuffle();
+  // A lesson is on screen: a tutorial of levels 1 to 4, or the hand of the run's first idle
+  // hint. Interstitials asked for then are skipped, so the ad never hides what is taught.
+  bool TutorialStepOnScreen() const;
 
   // The board of this scene (the level layout's controller), if one is built.
   GameLevelManager* Board() const;
@@ -163,7 +166,8 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager>, public BoardPlaye
   void UpdateCount(Config::ITEMHELP_TYPE type, bv::ui::Text* count, bv::ui::Text* add, BBUIButton* button,
                    int unlockLevel);
   void SetControlsInteractable(bool on);
-  void RequestInterstitial(const char* moment);
+  // `duringLesson`: TutorialStepOnScreen() when the player acted (a use may end the lesson).
+  void RequestInterstitial(const char* moment, bool duringLesson);
   PlayFlows& Flows();
   const bv::Object* StarMeter() const;
 
@@ -174,6 +178,7 @@ class GamePlayManager : public bv::Behaviour<GamePlayManager>, public BoardPlaye
   // Idle time counts from the frame after play (re)starts or the timer resets, so the hint
   // comes exactly AUTO_TIME_TO_SUGGEST_SHUFFLE seconds of play after the last tap.
   bool idleCounting_ = false;
+  bool lessonHand_ = false;  // the hand on screen is the first idle hint's
 };
 
 // The animated view an element shows and hides with: its own or its nearest ancestor's.

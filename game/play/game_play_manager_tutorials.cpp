@@ -60,6 +60,16 @@ void GamePlayManager::ShowAutoSuggest_Shuffle() {
     ShowTut3_HandGuild();
   else
     ShowTut4_HandGuild();
+  if (handGuild && !Config::isIdleHintTaught) {
+    Config::isIdleHintTaught = true;
+    lessonHand_ = true;
+  }
+}
+
+bool GamePlayManager::TutorialStepOnScreen() const {
+  if (Config::isShowTut2 || Config::isShowTut3 || Config::isShowTut4) return true;
+  if (tut1Obj && tut1Obj->activeInHierarchy()) return true;
+  return lessonHand_ && handGuild;
 }
 
 void GamePlayManager::ResetTimeAutoSuggest() {
@@ -99,6 +109,7 @@ void GamePlayManager::ShowHandAt(BBUIButton* button) {
 }
 
 void GamePlayManager::DestroyHand() {
+  lessonHand_ = false;
   if (!handGuild) return;
   world().destroy(*handGuild.get());
   handGuild.set(nullptr);

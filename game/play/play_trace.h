@@ -5,7 +5,9 @@
 //   scene {name}            state {state}                 tile_tapped {tile, floor, kind}
 //   tile_slotted {tile, slot, bar}   triple {kind, bar}   assist {kind: undo|suggest|shuffle|revive|skip}
 //   stars {stars}           win {level, stars}            lose {level}
-//   popup {name}            coins {coins}
+//   popup {name}            coins {coins}                 spin {slot}
+//   ad {format: interstitial|rewarded, result: requested|shown|capped|not ready|skipped|
+//       rewarded|not rewarded, by: the cap or the lesson that held an interstitial back}
 
 #include <string_view>
 

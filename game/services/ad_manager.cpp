@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/trace.h"
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "game/services/first_three_minutes.h"
@@ -16,6 +17,15 @@ bool HasOwner(const std::weak_ptr<const void>& owner) {
   // An owner that was never set (empty) differs from one that has expired.
   const std::weak_ptr<const void> none;
   return owner.owner_before(none) || none.owner_before(owner);
+}
+
+// One "ad" trace line per step of a request, so pacing can be followed from outside.
+void TraceAd(const char* format, const char* result, const char* by = nullptr) {
+  if (!bv::trace::on()) return;
+  if (by)
+    bv::trace::emit("ad", {{"format", format}, {"result", result}, {"by", by}});
+  else
+    bv::trace::emit("ad", {{"format", format}, {"result", result}});
 }
 
 bv::Routine CallAfter(double seconds, std::function<void()> fn) {
@@ -131,10 +141,17 @@ void AdManager::OnLoadFailed(bool rewarded) {
 
 void AdManager::ShowInterstitial() {
   ++interstitialRequests;
-  if (FirstThreeMinutes::Instance && FirstThreeMinutes::Instance->timerStarted) return;
-  if (welcomeUser) return;
-  if (!provider_ || !provider_->IsInterstitialReady(interstitialAdUnitId)) return;
+  TraceAd("interstitial", "requested");
+  if (FirstThreeMinutes::Instance && FirstThreeMinutes::Instance->timerStarted)
+    return TraceAd("interstitial", "capped", "first launch");
+  if (welcomeUser) return TraceAd("interstitial", "capped", "welcomeUser");
+  if (!provider_ || !provider_->IsInterstitialReady(interstitialAdUnitId)) {
+    const char* cap = provider_ ? provider_->InterstitialHeldBackBy(interstitialAdUnitId) : nullptr;
+    if (cap) ++interstitialsCapped;
+    return cap ? TraceAd("interstitial", "capped", cap) : TraceAd("interstitial", "not ready");
+  }
   ++interstitialsShown;
+  TraceAd("interstitial", "shown");
   provider_->ShowInterstitial(interstitialAdUnitId);
 }
 
@@ -146,12 +163,15 @@ void AdManager::ShowRewardedAd(RewardCallback onReward, RewardCallback onNotRewa
   r.hasOwner = HasOwner(owner);
   r.owner = std::move(owner);
   r.frame = world().clock().frame();
+  TraceAd("rewarded", "requested");
   if (!provider_ || !provider_->IsRewardedAdReady(rewardedAdUnitId)) {
+    TraceAd("rewarded", "not ready");
     if (!provider_ && !warnedNoProvider_) bv::log::info("(AppLovin) no ad provider: nothing is rewarded");
     warnedNoProvider_ = true;
     EndLater(std::move(r));
     return;
   }
+  TraceAd("rewarded", "shown");
   provider_->ShowRewardedAd(rewardedAdUnitId);
   // The latest shown advertisement owns the reward; the one it replaces ends unrewarded.
   if (current_) {
@@ -181,6 +201,7 @@ void AdManager::EndCurrent(bool rewarded, const char* why) {
 }
 
 void AdManager::Finish(const Request& r, bool rewarded) {
+  TraceAd("rewarded", rewarded ? "rewarded" : "not rewarded");
   if (r.hasOwner && r.owner.expired()) return;
   const RewardCallback& fn = rewarded ? r.onReward : r.onNotRewarded;
   if (fn) fn();

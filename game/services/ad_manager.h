@@ -6,6 +6,8 @@
 // count (2^min(6, n) s after the n-th consecutive failure of either format, reset by a load
 // of either); a banner at the bottom centre, shown and hidden on request; interstitials
 // refused during the first-launch ad-free period and while `welcomeUser` is set.
+// Each step of a request is an "ad" trace event: format, result (requested, shown, capped,
+// not ready, rewarded, not rewarded) and, for a capped one, the cap.
 //
 // Rewarded requests end exactly once: `onReward` when the viewer earned the reward,
 // otherwise `onNotRewarded`: nothing ready (on the next frame, never inside the call), the
@@ -80,6 +82,7 @@ class AdManager : public AppLovinCustomSettings {
   // Diagnostics the tests and the log read.
   int interstitialRequests = 0;  // every ShowInterstitial call
   int interstitialsShown = 0;    // the calls that asked the service to show one
+  int interstitialsCapped = 0;   // the calls the service's frequency caps held back
   bool bannerShown = false;
   bool HasRegisteredRewardedRequest() const { return current_.has_value(); }
 

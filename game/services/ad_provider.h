@@ -50,6 +50,9 @@ class AdProvider {
 
   virtual void LoadInterstitial(const std::string& adUnitId) = 0;
   virtual bool IsInterstitialReady(const std::string& adUnitId) const = 0;
+  // Diagnostics only: the service's frequency cap that keeps a loaded interstitial from
+  // being ready, or null. A hosted service that does not say returns null.
+  virtual const char* InterstitialHeldBackBy(const std::string&) const { return nullptr; }
   virtual void ShowInterstitial(const std::string& adUnitId) = 0;
 
   virtual void LoadRewardedAd(const std::string& adUnitId) = 0;

@@ -32,7 +32,7 @@ AdInfo Revenue(double amount) {
 }  // namespace
 
 LocalAdProvider::LocalAdProvider(bv::World& world, LocalAdSettings settings)
-    : world_(world), settings_(settings) {
+    : world_(world), settings_(std::move(settings)), pacing_(settings_, world.clock().unscaledTime()) {
   if (settings_.seed) random_.seed(*settings_.seed);
 }
 
@@ -43,6 +43,10 @@ LocalAdProvider::~LocalAdProvider() {
     v->onClosed = nullptr;
     v->onBannerClicked = nullptr;
   }
+}
+
+const char* LocalAdProvider::InterstitialHeldBackBy(const std::string&) const {
+  return pacing_.HeldBackBy(world_.clock().unscaledTime());
 }
 
 void LocalAdProvider::SetSdkKey(const std::string&) {}  // nothing to check a key against here
@@ -111,6 +115,7 @@ void LocalAdProvider::Show(Format& f, FullscreenAdNotifications& n, bool isRewar
   };
   if (f.state != State::Ready) return fail("no advertisement is loaded");
   if (IsShowing()) return fail("another advertisement is on screen");
+  if (!isRewarded && InterstitialHeldBackBy(unit)) return fail("held back by the frequency caps");
   f.state = State::Idle;  // a show consumes the advertisement whatever comes of it
   if (settings_.silent) {
     bv::log::info("Test ads: silent, the show is not answered");
@@ -126,14 +131,20 @@ void LocalAdProvider::Show(Format& f, FullscreenAdNotifications& n, bool isRewar
     if (alive.expired()) return;
     Post(0, [this, &n, unit] { Raise(n.rewardReceived, unit); });
   };
-  v->onClosed = [this, alive, &f, &n, unit] {
+  v->onClosed = [this, alive, &f, &n, unit, isRewarded] {
     if (alive.expired()) return;
     f.state = State::Idle;
+    const double now = world_.clock().unscaledTime();
+    if (isRewarded)
+      pacing_.RewardedClosed(now);
+    else
+      pacing_.InterstitialClosed(now);
     ResumeGame();
     Post(0, [this, &n, unit] { Raise(n.hidden, unit); });
   };
   v->Open(isRewarded ? TestAdView::Kind::Rewarded : TestAdView::Kind::Interstitial,
           isRewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds);
+  if (!isRewarded) pacing_.InterstitialShown(world_.clock().unscaledTime());
   PauseGame();
   Post(0, [this, &n, unit] {
     Raise(n.displayed, unit);

@@ -14,6 +14,8 @@
 // (time scale 0, as a phone pauses the game under the ad's own screen) and its music muted;
 // both come back when it closes. The screen (TestAdView) is a root that survives scene
 // loads, made on first use; it lies above all other UI and swallows every touch.
+// Interstitials are paced by the account's caps (InterstitialPacing): a capped one stays
+// loaded but is not ready.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,7 @@
 
 #include "engine/base/random.h"
 #include "game/services/ad_provider.h"
+#include "game/services/interstitial_pacing.h"
 #include "game/services/local_ad_settings.h"
 
 namespace bv {
@@ -51,7 +54,10 @@ class LocalAdProvider : public AdProvider {
   void DestroyBanner(const std::string& adUnitId) override;
 
   void LoadInterstitial(const std::string& adUnitId) override { Load(interstitial_, interstitial, adUnitId); }
-  bool IsInterstitialReady(const std::string&) const override { return interstitial_.state == State::Ready; }
+  bool IsInterstitialReady(const std::string& adUnitId) const override {
+    return interstitial_.state == State::Ready && !InterstitialHeldBackBy(adUnitId);
+  }
+  const char* InterstitialHeldBackBy(const std::string& adUnitId) const override;
   void ShowInterstitial(const std::string& adUnitId) override {
     Show(interstitial_, interstitial, false, adUnitId);
   }
@@ -95,6 +101,7 @@ class LocalAdProvider : public AdProvider {
 
   bv::World& world_;
   LocalAdSettings settings_;
+  InterstitialPacing pacing_;
   bv::Random random_;
   Format interstitial_, rewarded_;
   struct {

@@ -26,6 +26,15 @@ const Field kFields[] = {
     {"loadLatency", "BV_ADS_LATENCY", 0, 60, &LocalAdSettings::loadLatency},
     {"interstitialSeconds", "BV_ADS_INTERSTITIAL_SECONDS", 0, 120, &LocalAdSettings::interstitialSeconds},
     {"rewardedSeconds", "BV_ADS_REWARDED_SECONDS", 0, 120, &LocalAdSettings::rewardedSeconds},
+    {"interstitialMinGapSeconds", "BV_ADS_INTERSTITIAL_MIN_GAP", 0, 86400,
+     &LocalAdSettings::interstitialMinGapSeconds},
+    {"interstitialEarlyGapSeconds", "BV_ADS_INTERSTITIAL_EARLY_GAP", 0, 86400,
+     &LocalAdSettings::interstitialEarlyGapSeconds},
+    {"interstitialEarlySessionSeconds", "BV_ADS_EARLY_SESSION", 0, 86400,
+     &LocalAdSettings::interstitialEarlySessionSeconds},
+    {"interstitialPerHour", "BV_ADS_INTERSTITIAL_PER_HOUR", 0, 3600, &LocalAdSettings::interstitialPerHour},
+    {"interstitialAfterRewardedSeconds", "BV_ADS_AFTER_REWARDED", 0, 86400,
+     &LocalAdSettings::interstitialAfterRewardedSeconds},
 };
 
 bool InRange(double v, const Field& f) { return std::isfinite(v) && v >= f.min && v <= f.max; }
@@ -118,6 +127,12 @@ void ApplyEnvironment(LocalAdSettings& s, const EnvLookup& env) {
 }
 
 }  // namespace
+
+LocalAdSettings& LocalAdSettings::WithoutCaps() {
+  interstitialMinGapSeconds = interstitialEarlyGapSeconds = interstitialEarlySessionSeconds = 0;
+  interstitialPerHour = interstitialAfterRewardedSeconds = 0;
+  return *this;
+}
 
 EnvLookup ProcessEnvironment() {
   return [](const char* name) -> std::optional<std::string> {

@@ -12,6 +12,14 @@
 //   rewardedSeconds   BV_ADS_REWARDED_SECONDS      watch time that earns the reward, 0..120 (10)
 //   seed              BV_ADS_SEED                  the provider's own random draws (random)
 //
+// Interstitial pacing, as a careful publisher sets the caps of a mediation account (real
+// seconds; 0 switches a cap off). While a cap holds, the loaded interstitial is not ready.
+//   interstitialMinGapSeconds        BV_ADS_INTERSTITIAL_MIN_GAP   from one's close to the next (90)
+//   interstitialEarlyGapSeconds      BV_ADS_INTERSTITIAL_EARLY_GAP between two shows early on (180)
+//   interstitialEarlySessionSeconds  BV_ADS_EARLY_SESSION          how long "early on" lasts (600)
+//   interstitialPerHour              BV_ADS_INTERSTITIAL_PER_HOUR  shows in any 60 minutes (12)
+//   interstitialAfterRewardedSeconds BV_ADS_AFTER_REWARDED         after a rewarded one closed (30)
+//
 // A bad file or value logs one line naming it and keeps the value it replaces.
 
 #include <cstdint>
@@ -32,6 +40,15 @@ struct LocalAdSettings {
   double interstitialSeconds = 5;
   double rewardedSeconds = 10;
   std::optional<std::uint64_t> seed;
+
+  double interstitialMinGapSeconds = 90;
+  double interstitialEarlyGapSeconds = 180;
+  double interstitialEarlySessionSeconds = 600;
+  double interstitialPerHour = 12;
+  double interstitialAfterRewardedSeconds = 30;
+
+  // Every pacing cap switched off.
+  LocalAdSettings& WithoutCaps();
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

@@ -3,6 +3,7 @@
 // Inputs: the art manifest (regions, their layers and pages), our SVG drawings next to it, the
 // Noto Color Emoji font (tile pictures and most icons) and a label font for the review sheet.
 // Output folder: NAME.png + NAME.json per page and contact_sheet.png (format: README.md).
+// With --icons DIR alone (no --out), only the application icons (app_icon.h).
 //
 // Every input is checked before any drawing starts, so a missing font or SVG stops the build
 // with one line naming the file and a non-zero exit, never with a half-written atlas.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artbake/app_icon.h"
 #include "tools/artbake/atlas.h"
 #include "tools/artbake/compose.h"
 #include "tools/artbake/contact_sheet.h"
@@ -27,7 +29,7 @@ using namespace bv::artbake;
 constexpr int kEmojiStrike = 109;
 
 struct Options {
-  std::string manifest, out, emojiFont, labelFont;
+  std::string manifest, out, emojiFont, labelFont, icons;
 };
 
 Result<Options> parseArgs(int argc, char** argv) {
@@ -35,16 +37,21 @@ Result<Options> parseArgs(int argc, char** argv) {
   std::map<std::string, std::string*> flags{{"--manifest", &o.manifest},
                                             {"--out", &o.out},
                                             {"--emoji-font", &o.emojiFont},
-                                            {"--label-font", &o.labelFont}};
+                                            {"--label-font", &o.labelFont},
+                                            {"--icons", &o.icons}};
   for (int i = 1; i < argc; ++i) {
     auto it = flags.find(argv[i]);
     if (it == flags.end() || i + 1 >= argc) return Error{std::string("unexpected argument ") + argv[i]};
     *it->second = argv[++i];
   }
+  const bool iconsOnly = !o.icons.empty() && o.out.empty();
   for (const auto& [flag, value] : flags) {
+    if (flag == "--icons" || (iconsOnly && (flag == "--out" || flag == "--label-font"))) continue;
     if (value->empty()) {
-      return Error{"usage: artbake --manifest FILE --out DIR --emoji-font TTF --label-font TTF (missing " +
-                   flag + ")"};
+      return Error{
+          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF | --icons DIR) "
+          "(missing " +
+          flag + ")"};
     }
   }
   return o;
@@ -53,6 +60,7 @@ Result<Options> parseArgs(int argc, char** argv) {
 Status checkInputs(const Manifest& manifest, const Options& o) {
   std::error_code ec;
   for (const std::string* font : {&o.emojiFont, &o.labelFont}) {
+    if (font->empty()) continue;  // the label font only matters for the atlas bake
     if (!std::filesystem::is_regular_file(*font, ec)) return Error{"missing font file " + *font};
   }
   for (const RegionSpec& r : manifest.regions) {
@@ -74,6 +82,11 @@ Status bake(const Options& o) {
   if (!ttf.ok()) return Error{"cannot start SDL_ttf"};
   Result<TtfFont> emoji = TtfFont::open(o.emojiFont, kEmojiStrike);
   if (!emoji) return emoji.error();
+  if (!o.icons.empty()) {
+    if (Status s = writeAppIcons(*manifest, *emoji, o.icons); !s) return s;
+    std::printf("artbake: application icons in %s\n", o.icons.c_str());
+    if (o.out.empty()) return Done{};
+  }
 
   std::map<std::string, std::vector<BakedRegion>> byPage;
   for (const RegionSpec& def : manifest->regions) {

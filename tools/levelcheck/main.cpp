@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/board/level_file.h"
+#include "tools/levelcheck/stack_check.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       faults.push_back(p.error);
     else
       faults = brightvale::CheckLevelLayout(*p.layout, n);
+    if (p.layout && faults.empty())
+      for (auto& line : brightvale::CheckStackVisibility(*p.layout, n)) faults.push_back(std::move(line));
     if (n == 0) faults.push_back("Level " + f.string() + ": file name must be LevelN.tmj");
     for (const auto& line : faults) std::printf("%s\n", line.c_str());
     if (!faults.empty()) ++bad;

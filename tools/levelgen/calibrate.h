@@ -3,19 +3,16 @@
 //
 // Per deal: the bot plays it; a bot win proves the deal winnable, otherwise the solver
 // decides it within a node budget (unknown counts as not winnable, so the winnable share
-// is a lower bound). Bot wins are timed with a player model:
-//   a tap that finishes a pair or a triple (the player knows which picture to look for)
-//   takes 0.9 s of looking and tapping; one that brings in a new kind needs a look over
-//   the board, 1.8 s; a triple counts when its third tile lands, 0.3 s after the tap;
-//   three paces scale this: good x1, average x1.5, slow x2.2.
-// The star meter is replayed on those timelines to set the level's tuning: the smallest
-// grace timeA (1 to 20 s, half-second steps) at which thresholds "0,s1,s2,s3" exist with
-//   three stars for 80% of good runs (s3 75 to 95: the highest such, so they need good play),
-//   two stars for half the average runs (s2 35 to 60),
-//   one star for 99% of average and 90% of slow runs (s1 5 to 25: one star is almost always
-//   reached);
-// then the highest thresholds, s3 first. Losing a star caps the score below its threshold,
-// so a threshold also shapes the stars below it: the three are chosen together.
+// is a lower bound). Bot wins are timed by three human paces (PlayerPace): a first look
+// at the fresh board, seconds per tap, more for a tap that starts a new picture in the
+// bar or that needs thought (nothing obvious to take), and a pause whenever a picture
+// shows up free on the board for the first time; a triple counts when its third tile
+// lands, 0.3 s after the tap.
+// The star meter is replayed on those timelines to set the level's tuning (StarTargets):
+// the shortest grace timeA from 3 s at which the third-star mark can stand at 75 or more
+// (else the grace with the highest mark), the highest marks that keep the targets, the
+// third first. Losing a star caps the score below its mark, so a mark also shapes the
+// stars below it: the three are checked together.
 
 #include <array>
 #include <cstdint>
@@ -23,20 +20,44 @@
 
 #include "game/board/model/bot.h"
 #include "game/board/model/layout.h"
+#include "tools/levelgen/level_plan.h"
 #include "tools/levelgen/star_meter.h"
 
 namespace brightvale::levelgen {
 
-struct Pace {
-  double knownTap, searchTap;
+struct PlayerPace {
+  const char* name;
+  double firstLook;  // seconds over a fresh board before the first tap
+  double tap;        // a tap on a picture the player is already collecting
+  double search;     // added when the tap starts a new picture in the bar
+  double newKind;    // added when a picture shows up free for the first time
+  double think;      // added when no tap is obvious (no triple, pair or free three to take)
 };
-inline constexpr Pace kGoodPace{0.9, 1.8};
-inline constexpr double kAveragePace = 1.5, kSlowPace = 2.2;  // multiples of the good pace
+inline constexpr PlayerPace kGoodPace{"good", 2.0, 0.7, 0.6, 0.3, 0.8};
+inline constexpr PlayerPace kAveragePace{"average", 4.0, 1.0, 1.0, 0.7, 1.5};
+inline constexpr PlayerPace kRelaxedPace{"relaxed", 6.0, 1.5, 1.6, 1.2, 2.5};
+inline constexpr std::array<PlayerPace, 3> kPaces{kRelaxedPace, kAveragePace, kGoodPace};
 inline constexpr double kFlightSeconds = 0.3;
 
-// Times of the triples (arrivals) of a bot run at `pace` x `scale`; `end` gets the time of
-// the last arrival.
-std::vector<double> TripleTimes(const model::BotRun& run, Pace pace, double scale, double* end);
+// What the tuning must give every level, over the deals the bot wins.
+struct StarTargets {
+  float minGrace = 3;
+  double goodThree = 0.90;     // good players keep three stars
+  double averageThree = 0.80;  // average players keep three stars (0.50 on hard and boss levels)
+  double relaxedOne = 1.0;     // a relaxed player who wins always has one star
+  double relaxedTwo = 0.50;    // and two on half the runs
+};
+StarTargets TargetsFor(Mood mood);
+
+// The moments of a bot run at one pace: triple arrivals, and the end of play.
+struct Timeline {
+  std::vector<double> triples;
+  double end = 0;
+};
+// `freshKinds[i]` is true when tap i brings a picture free on the board for the first time.
+Timeline TimeRun(const model::BotRun& run, const std::vector<bool>& freshKinds, const PlayerPace& pace);
+// Which taps of `run` from `start` make a picture free for the first time.
+std::vector<bool> FreshKinds(const model::PlayState& start, const model::BotRun& run);
 
 // The generator of deal `deal` of a level whose deals start from `levelDealSeed`.
 uint64_t DealRngSeed(uint64_t levelDealSeed, int deal);
@@ -47,6 +68,12 @@ struct CalibrationOptions {
   double winnableTarget = 0.90;  // stop as soon as it cannot be reached (0: never stop)
 };
 
+// Shares of bot wins with at least 1, 2 and 3 stars, per pace (kPaces order).
+struct StarShares {
+  std::array<std::array<double, 3>, 3> atLeast{};  // [pace][stars - 1]
+  double share(const PlayerPace& pace, int stars) const;
+};
+
 struct LevelStats {
   int deals = 0;  // dealt so far (fewer than asked when stopped early)
   int botWins = 0;
@@ -55,15 +82,23 @@ struct LevelStats {
   int unwinnable = 0;
   bool stoppedEarly = false;
   int64_t solverNodes = 0;
-  double clearMean = 0, clearMedian = 0, clearP90 = 0;  // good pace, bot wins, seconds
-  MeterTuning tuning;
-  double threeStarsGood = 0, threeStarsAverage = 0, twoStarsAverage = 0, oneStarAverage = 0, oneStarSlow = 0;
+  double clearMedian = 0;    // average pace, bot wins, seconds
+  double coveredShare = 0;   // tiles covered at the start
+  double buriedKinds = 0;    // mean count of pictures with no free tile at the start
+  MeterTuning tuning;        // the tuning chosen (or, for a file, the tuning it has)
+  bool tuningFound = false;  // the tuning meets the star targets
+  StarShares stars;
 
   double winnableShare() const { return deals ? static_cast<double>(winnable) / deals : 0; }
   double botWinRate() const { return deals ? static_cast<double>(botWins) / deals : 0; }
 };
 
+// Measures the level and chooses its tuning; with `fixed` the tuning is kept as given
+// (tutorials, files measured as shipped) and only checked.
 LevelStats Calibrate(const model::Layout& layout, const std::vector<int>& kinds, int level, uint64_t seed,
-                     const CalibrationOptions& options);
+                     const CalibrationOptions& options, const MeterTuning* fixed = nullptr);
+
+// Whether shares and tuning meet `targets`.
+bool MeetsStarTargets(const StarShares& shares, const MeterTuning& tuning, const StarTargets& targets);
 
 }  // namespace brightvale::levelgen

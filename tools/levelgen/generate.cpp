@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "game/board/level_file.h"
-#include "game/board/model/deal.h"
 #include "game/board/level_layout.h"
+#include "game/board/model/deal.h"
+#include "game/board/model/stack_visibility.h"
 #include "tools/levelgen/tmj.h"
 
 namespace brightvale::levelgen {
@@ -20,7 +21,8 @@ namespace brightvale::levelgen {
 namespace {
 
 // Measures a design as the game would read it; fills everything but the attempt counts.
-void Measure(LevelResult& r, const std::string& text, int level, uint64_t seed, const SetOptions& options) {
+void Measure(LevelResult& r, const std::string& text, int level, uint64_t seed, const SetOptions& options,
+             bool keepTuning) {
   const std::string source = "DM_Level/Level" + std::to_string(level);
   LevelParse p = ParseLevelJson(text, source);
   if (!p.layout) {
@@ -38,10 +40,23 @@ void Measure(LevelResult& r, const std::string& text, int level, uint64_t seed, 
     r.faults.push_back("Level " + source + ": board of " + std::to_string(r.boardWidth) + " x " +
                        std::to_string(r.boardHeight) + " cells, beyond the board area");
   if (layout.size() > model::kMaxTiles) r.faults.push_back("Level " + source + ": too many tiles");
+  r.hiddenTiles = static_cast<int>(model::HiddenTiles(layout).size());
+  if (r.hiddenTiles > 0)
+    r.faults.push_back("Level " + source + ": " + std::to_string(r.hiddenTiles) +
+                       " covered tiles show no strip of their face");
   if (!r.faults.empty()) return;
   CalibrationOptions cal = options.calibration;
   cal.winnableTarget = WinnableTarget(level);
-  r.stats = Calibrate(layout, p.layout->kinds, level, seed, cal);
+  MeterTuning shipped;
+  shipped.timeA = p.layout->config.timeA;
+  for (size_t i = 0; i < shipped.stars.size() && i < p.layout->config.listScrore_Stars.size(); ++i)
+    shipped.stars[i] = p.layout->config.listScrore_Stars[i];
+  r.stats = Calibrate(layout, p.layout->kinds, level, seed, cal, keepTuning ? &shipped : nullptr);
+}
+
+bool MetTarget(const LevelResult& r) {
+  return r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(r.level) &&
+         r.stats.tuningFound;
 }
 
 uint64_t DealSeed(uint64_t setSeed, int level) { return LevelSeed(setSeed ^ 0x5deece66dull, level, 0); }
@@ -81,12 +96,11 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
     r.level = level;
     r.attempts = 1;
     r.design = TutorialLevel(level);
-    Measure(r, WriteTmj(r.design), level, dealSeed, options);
-    r.metTarget =
-        r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
     // The tutorials keep the default, gentle tuning: a first-time player stops to read the
     // bubbles and should not lose stars for it.
     r.tmj = WriteTmj(r.design);
+    Measure(r, r.tmj, level, dealSeed, options, true);
+    r.metTarget = MetTarget(r);
     return r;
   }
 
@@ -128,11 +142,10 @@ LevelResult GenerateLevel(int level, const SetOptions& options) {
       LevelResult r;
       r.level = level;
       r.design = c.design;
-      Measure(r, c.tmj, level, dealSeed, options);
+      Measure(r, c.tmj, level, dealSeed, options, false);
       ++measured;
       ++tried;
-      r.metTarget =
-          r.faults.empty() && !r.stats.stoppedEarly && r.stats.winnableShare() >= WinnableTarget(level);
+      r.metTarget = MetTarget(r);
       const bool better =
           !haveBest || (r.metTarget && !best.metTarget) ||
           (r.metTarget == best.metTarget && r.stats.winnableShare() > best.stats.winnableShare());
@@ -183,7 +196,7 @@ LevelResult MeasureLevelFile(const std::filesystem::path& file, int level, const
   text << in.rdbuf();
   r.tmj = text.str();
   r.attempts = 0;
-  Measure(r, r.tmj, level, DealSeed(options.seed, level), options);
+  Measure(r, r.tmj, level, DealSeed(options.seed, level), options, true);
   // What the report shows about the design comes from the file's own properties.
   LevelParse p = ParseLevelJson(r.tmj, file.string());
   if (p.layout) {
@@ -204,7 +217,7 @@ LevelResult MeasureLevelFile(const std::filesystem::path& file, int level, const
         for (Mood m : {Mood::Tutorial, Mood::Easy, Mood::Normal, Mood::Hard, Mood::Boss})
           if (value == MoodName(m)) r.design.mood = m;
     }
-  r.metTarget = r.faults.empty() && r.stats.winnableShare() >= WinnableTarget(level);
+  r.metTarget = MetTarget(r);
   return r;
 }
 

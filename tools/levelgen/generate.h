@@ -36,6 +36,7 @@ struct LevelResult {
   model::Layout layout;                    // as the board builds it
   int tiles = 0;                           // as the board builds it (level 1 with its tutorial triple)
   double boardWidth = 0, boardHeight = 0;  // cells, shifts included
+  int hiddenTiles = 0;                     // covered tiles that show no strip of their face
   std::vector<std::string> faults;         // what the level checker says (nothing, for a shipped level)
 };
 

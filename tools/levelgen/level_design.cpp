@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tools/levelgen/shapes.h"
+#include "tools/levelgen/stack_guard.h"
 
 namespace brightvale::levelgen {
 
@@ -111,6 +112,16 @@ FloorDesign Grow(const FloorDesign& below, Rule rule, const Mask& motif, Rng& rn
   return up;
 }
 
+// Takes the floor's places the guard allows, bottom row first, and drops the others.
+void Keep(StackGuard& guard, int f, FloorDesign& floor) {
+  Mask& m = floor.mask;
+  for (int y = 0; y < m.height(); ++y)
+    for (int x = 0; x < m.width(); ++x)
+      if (m.at(x, y) &&
+          !guard.tryPlace(f, static_cast<float>(x) + floor.shiftX, static_cast<float>(y) + floor.shiftY))
+        m.set(x, y, false);
+}
+
 struct Built {
   std::vector<FloorDesign> floors;
   std::vector<Rule> rules;
@@ -123,14 +134,32 @@ Built BuildFloors(const Mask& base, const std::vector<Rule>& rules, const Mask& 
   Built b;
   b.floors.push_back({base, 0, 0});
   b.cells = base.count();
+  StackGuard guard(base.width(), base.height(), floorsWanted);
+  Keep(guard, 0, b.floors.back());
   for (int f = 1; f < floorsWanted; ++f) {
-    Rule r = rules[static_cast<size_t>(f - 1) % rules.size()];
-    FloorDesign up = Grow(b.floors.back(), r, motif, rng);
-    if (up.mask.count() < b.floors.back().mask.count() / 4 && r != Rule::Tower) {
-      // Thin figures (letters, outlines) hold no pyramid: stack them straight instead.
-      r = Rule::Tower;
-      up = Grow(b.floors.back(), r, motif, rng);
+    const FloorDesign& below = b.floors.back();
+    const Rule planned = rules[static_cast<size_t>(f - 1) % rules.size()];
+    // Thin figures (letters, outlines) hold no pyramid, and straight stacks stop at
+    // kMaxTower: a floor that keeps under a quarter of the one below tries the next rule.
+    const Rule chain[3] = {planned, Rule::Brick, Rule::Tower};
+    FloorDesign up;
+    StackGuard kept = guard;
+    Rule r = planned;
+    int bestCount = -1;
+    for (Rule c : chain) {
+      if (bestCount >= below.mask.count() / 4) break;
+      if (c == planned && bestCount >= 0) continue;
+      StackGuard g = guard;
+      FloorDesign u = Grow(below, c, motif, rng);
+      Keep(g, f, u);
+      if (u.mask.count() > bestCount) {
+        bestCount = u.mask.count();
+        up = std::move(u);
+        kept = std::move(g);
+        r = c;
+      }
     }
+    guard = std::move(kept);
     if (up.mask.count() < 2) break;
     b.cells += up.mask.count();
     b.floors.push_back(std::move(up));
@@ -367,7 +396,7 @@ LevelDesign DesignLevel(const LevelPlan& plan, uint64_t seed) {
   LevelDesign d;
   d.level = plan.level;
   d.mood = plan.mood;
-  d.shape = best.shape->name;
+  d.shape = PictureName(*best.shape, best.built.floors.front().mask);
   for (size_t i = 0; i < best.built.rules.size(); ++i) {
     if (i) d.rules += '+';
     d.rules += RuleName(best.built.rules[i]);

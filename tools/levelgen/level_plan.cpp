@@ -52,14 +52,16 @@ LevelPlan PlanFor(int level, int attempt) {
       tileScale = 1.25, kindShift = 2, floorShift = 1;
       break;
   }
+  // Curves that reach their end at level 1000 instead of levelling off half-way.
   const double t = std::max(0.0, L - 5);
-  const double tiles = (24 + 170 * (1 - std::exp(-t / 250))) * tileScale;
+  const auto rise = [t](double scale) { return (1 - std::exp(-t / scale)) / (1 - std::exp(-995 / scale)); };
+  const double tiles = (24 + 200 * rise(400)) * tileScale;
   p.targetTiles = std::clamp(static_cast<int>(std::lround(tiles)), 9, 240);
 
-  const int kinds = static_cast<int>(std::lround(6 + 14 * (1 - std::exp(-t / 200))));
+  const int kinds = static_cast<int>(std::lround(6 + 14 * rise(350)));
   p.kinds = std::clamp(kinds + kindShift, 3, 20);
 
-  const int floors = static_cast<int>(std::lround(2 + 5 * (1 - std::exp(-t / 300))));
+  const int floors = static_cast<int>(std::lround(2 + 6 * t / 995));
   p.floors = std::clamp(floors + floorShift, 1, 8);
 
   // A level that missed its targets comes back easier: fewer kinds first, then fewer floors
@@ -73,23 +75,24 @@ LevelPlan PlanFor(int level, int attempt) {
 double WinnableTarget(int level) { return level <= 20 ? 0.99 : 0.90; }
 
 double BotWinTarget(int level) {
-  const double p = 1 - std::exp(-std::max(0, level - 20) / 300.0);
+  // Linear over the set, so the last hundred levels are still harder than the ones before.
+  const double p = std::clamp((level - 20) / 980.0, 0.0, 1.0);
   double t = 1.0;
   switch (MoodOf(level)) {
     case Mood::Tutorial:
       t = 1.0;
       break;
     case Mood::Easy:
-      t = 0.99 - 0.05 * p;
+      t = 0.99 - 0.07 * p;
       break;
     case Mood::Normal:
-      t = 0.97 - 0.27 * p;
+      t = 0.97 - 0.32 * p;
       break;
     case Mood::Hard:
-      t = 0.93 - 0.43 * p;
+      t = 0.93 - 0.45 * p;
       break;
     case Mood::Boss:
-      t = 0.90 - 0.55 * p;
+      t = 0.90 - 0.58 * p;
       break;
   }
   return level <= 20 ? std::max(t, 0.95) : t;

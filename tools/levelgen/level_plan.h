@@ -6,9 +6,10 @@
 // Rhythm: levels 1-4 teach (tap, undo, suggest, shuffle); from level 5 a cycle of ten
 // runs easy, normal, normal, hard, easy, normal, hard, normal, easy, boss, so a hard level
 // is followed by relief and every tenth level is a peak.
-// Curves (t = level - 5): tiles ~ 24 + 170 (1 - e^(-t/250)) scaled by mood (x0.75 easy
-// ... x1.25 boss, at most 240); kinds 6 + 14 (1 - e^(-t/200)) (3 to 6 while teaching, 20
-// late); floors 2 + 5 (1 - e^(-t/300)), one fewer when easy, one more when hard.
+// Curves (t = level - 5), each reaching its end at level 1000: tiles 24 to 224 along
+// 1 - e^(-t/400), scaled by mood (x0.75 easy ... x1.25 boss, at most 240); kinds 6 to 20
+// along 1 - e^(-t/350) (3 to 6 while teaching); floors 2 to 8 in a straight line, one
+// fewer when easy, one more when hard.
 
 #include <string>
 
@@ -34,8 +35,8 @@ LevelPlan PlanFor(int level, int attempt = 0);
 double WinnableTarget(int level);
 
 // The bot's win rate the level should come close to: how hard it feels. Everything is
-// gentle up to level 20; then easy levels stay near 0.95 while normal ones slide towards
-// 0.7, hard ones towards 0.5 and peaks towards 0.35 over the set.
+// gentle up to level 20; then easy levels stay above 0.9 while normal ones slide towards
+// 0.65, hard ones towards 0.5 and peaks towards 0.32, in a straight line to level 1000.
 double BotWinTarget(int level);
 
 }  // namespace brightvale::levelgen

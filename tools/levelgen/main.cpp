@@ -4,9 +4,13 @@
 //       designs, measures and writes LevelA.tmj .. LevelB.tmj into DIR; the same seed gives
 //       the same files, whatever the thread count
 //   levelgen report --levels DIR --out DIR [--seed N] [--threads N] [--deals N] [--nodes N]
-//       measures the LevelN.tmj files in DIR as they are: levels.csv, curve.png, sheet.png
+//       measures the LevelN.tmj files in DIR as they are: levels.csv, curve.png, sheet.png;
+//       exits 1 when a level misses its targets
 //   levelgen solve FILE [--level N] [--deals N] [--seconds S]
 //       the solver on random deals of one level file
+//   levelgen check --levels DIR --report DIR [--sample N] [--threads N]
+//       the report's levels.csv against every level's targets and the files (every N-th
+//       level, default 100, measured again); exits 1 on any miss
 
 #include <algorithm>
 #include <atomic>
@@ -91,12 +95,14 @@ void PrintLevel(const LevelResult& r) {
   const LevelStats& s = r.stats;
   std::printf(
       "level %4d %-8s %-14s floors %d tiles %3d kinds %2zu | winnable %5.1f%% (unknown %d) bot %5.1f%% | "
-      "clear %5.0f s timeA %4.1f stars %g/%g/%g | attempts %d%s\n",
+      "covered %3.0f%% buried %4.1f | timeA %4.1f stars %g/%g/%g | 3 stars good %3.0f%% average %3.0f%% | "
+      "1 star relaxed %3.0f%% | attempts %d%s\n",
       r.level, MoodName(r.design.mood), r.design.shape.c_str(), static_cast<int>(r.design.floors.size()),
-      r.tiles, r.design.kinds.size(), 100 * s.winnableShare(), s.unknown, 100 * s.botWinRate(), s.clearMean,
-      r.design.timeA, r.design.stars.size() > 1 ? r.design.stars[1] : 0,
+      r.tiles, r.design.kinds.size(), 100 * s.winnableShare(), s.unknown, 100 * s.botWinRate(),
+      100 * s.coveredShare, s.buriedKinds, r.design.timeA, r.design.stars.size() > 1 ? r.design.stars[1] : 0,
       r.design.stars.size() > 2 ? r.design.stars[2] : 0, r.design.stars.size() > 3 ? r.design.stars[3] : 0,
-      r.attempts, r.metTarget ? "" : "  MISSED");
+      100 * s.stars.share(kGoodPace, 3), 100 * s.stars.share(kAveragePace, 3),
+      100 * s.stars.share(kRelaxedPace, 1), r.attempts, r.metTarget ? "" : "  MISSED");
   for (const auto& f : r.faults) std::printf("  %s\n", f.c_str());
   std::fflush(stdout);
 }
@@ -104,8 +110,8 @@ void PrintLevel(const LevelResult& r) {
 bool WriteReport(const std::vector<LevelResult>& levels, const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const bool ok = WriteCsv(levels, dir / "levels.csv") && WriteCurveChart(levels, dir / "curve.png") &&
-                  WriteContactSheet(levels, dir / "sheet.png");
+  const bool ok = WriteCsv(levels, dir / "levels.csv") && WriteSummary(levels, dir / "summary.md") &&
+                  WriteCurveChart(levels, dir / "curve.png") && WriteContactSheet(levels, dir / "sheet.png");
   if (!ok) std::fprintf(stderr, "levelgen: cannot write the report into %s\n", dir.string().c_str());
   return ok;
 }
@@ -116,9 +122,9 @@ int Summary(const std::vector<LevelResult>& levels, double seconds) {
     missed += r.metTarget ? 0 : 1;
     faulty += r.faults.empty() ? 0 : 1;
   }
-  std::printf("levelgen: %zu levels in %.1f s, %d below their winnable target, %d with faults\n",
-              levels.size(), seconds, missed, faulty);
-  return faulty ? 1 : 0;
+  std::printf("levelgen: %zu levels in %.1f s, %d missing their targets, %d with faults\n", levels.size(),
+              seconds, missed, faulty);
+  return faulty || missed ? 1 : 0;
 }
 
 int Generate(const Args& a) {
@@ -179,6 +185,121 @@ int Report(const Args& a) {
   return Summary(levels, seconds);
 }
 
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+// The shipped report against its targets and the files: every row meets its level's
+// targets, describes the file as it is, and every `sample`-th level measures again to
+// exactly its row.
+int Check(const Args& a) {
+  if (!a.has("levels") || !a.has("report")) {
+    std::fprintf(stderr, "levelgen check: --levels DIR and --report DIR are required\n");
+    return 2;
+  }
+  const SetOptions o = SetFrom(a);
+  const fs::path dir = a.get("levels"), csvPath = fs::path(a.get("report")) / "levels.csv";
+  const int sample = static_cast<int>(a.number("sample", 100));
+  std::ifstream csv(csvPath);
+  std::string line;
+  if (!csv || !std::getline(csv, line) || line != CsvHeader()) {
+    std::fprintf(stderr, "levelgen check: %s is missing or has other columns\n", csvPath.string().c_str());
+    return 1;
+  }
+  const std::vector<std::string> names = SplitCsv(line);
+  auto column = [&](const std::string& n) {
+    return static_cast<size_t>(std::find(names.begin(), names.end(), n) - names.begin());
+  };
+  int faults = 0, rows = 0;
+  auto fault = [&](int level, const std::string& what) {
+    std::printf("level %d: %s\n", level, what.c_str());
+    ++faults;
+  };
+  std::vector<std::pair<int, std::string>> sampled;
+  while (std::getline(csv, line)) {
+    const std::vector<std::string> v = SplitCsv(line);
+    if (v.size() != names.size()) {
+      fault(0, "a row with " + std::to_string(v.size()) + " columns: " + line);
+      continue;
+    }
+    ++rows;
+    const int level = std::atoi(v[column("level")].c_str());
+    auto num = [&](const char* n) { return std::atof(v[column(n)].c_str()); };
+    Mood mood = Mood::Normal;
+    for (Mood m : {Mood::Tutorial, Mood::Easy, Mood::Normal, Mood::Hard, Mood::Boss})
+      if (v[column("mood")] == MoodName(m)) mood = m;
+    const StarTargets t = TargetsFor(mood);
+    if (num("winnable") < WinnableTarget(level)) fault(level, "winnable share " + v[column("winnable")]);
+    if (num("hidden_tiles") > 0) fault(level, v[column("hidden_tiles")] + " covered tiles show no strip");
+    if (num("timeA") < t.minGrace) fault(level, "grace " + v[column("timeA")] + " s");
+    if (num("good_3_stars") < t.goodThree)
+      fault(level, "good players keep 3 stars " + v[column("good_3_stars")]);
+    if (num("average_3_stars") < t.averageThree)
+      fault(level, "average players keep 3 stars " + v[column("average_3_stars")]);
+    if (num("relaxed_1_stars") < t.relaxedOne)
+      fault(level, "relaxed players reach 1 star " + v[column("relaxed_1_stars")]);
+    if (v[column("met_target")] != "1") fault(level, "marked as missing its targets");
+    // What the row says of the file's own properties must be what the file holds.
+    const fs::path file = dir / ("Level" + std::to_string(level) + ".tmj");
+    const LevelParse p = ParseLevelFile(file, file.string());
+    if (!p.layout) {
+      fault(level, p.error);
+      continue;
+    }
+    const auto& cfg = p.layout->config;
+    std::string stars;
+    for (size_t i = 0; i < cfg.listScrore_Stars.size(); ++i) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%.0f", i ? "/" : "", cfg.listScrore_Stars[i]);
+      stars += buf;
+    }
+    char grace[32];
+    std::snprintf(grace, sizeof grace, "%.1f", cfg.timeA);
+    if (v[column("timeA")] != grace || v[column("stars")] != stars ||
+        std::atoi(v[column("kinds")].c_str()) != static_cast<int>(p.layout->kinds.size()) ||
+        std::atoi(v[column("floors")].c_str()) != static_cast<int>(p.layout->floors.size()))
+      fault(level, "the row's tuning, kinds or floors differ from " + file.string());
+    if (level < 1 || (level - 1) % std::max(1, sample) != 0) continue;
+    sampled.emplace_back(level, line);
+  }
+  if (rows == 0) fault(0, "no rows in " + csvPath.string());
+
+  // The sampled rows must be what the files measure now (attempts aside: a file has none).
+  std::vector<std::string> measured(sampled.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < sampled.size(); i = next++) {
+      LevelResult r =
+          MeasureLevelFile(dir / ("Level" + std::to_string(sampled[i].first) + ".tmj"), sampled[i].first, o);
+      measured[i] = CsvRow(r);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < std::max(1, o.threads); ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  const size_t attempts = column("attempts");
+  for (size_t i = 0; i < sampled.size(); ++i) {
+    std::vector<std::string> want = SplitCsv(sampled[i].second), got = SplitCsv(measured[i]);
+    if (want.size() == got.size()) want[attempts] = got[attempts];
+    if (want != got)
+      fault(sampled[i].first, "the file measures otherwise than its row:\n  row  " + sampled[i].second +
+                                  "\n  file " + measured[i]);
+  }
+  std::printf("levelgen check: %d rows, %zu measured again, %d faults\n", rows, sampled.size(), faults);
+  return faults ? 1 : 0;
+}
+
 int Solve(const Args& a) {
   if (a.positional.empty()) {
     std::fprintf(stderr, "levelgen solve: FILE is required\n");
@@ -221,11 +342,13 @@ int main(int argc, char** argv) {
   if (a.command == "generate") return Generate(a);
   if (a.command == "report") return Report(a);
   if (a.command == "solve") return Solve(a);
+  if (a.command == "check") return Check(a);
   std::fprintf(
       stderr,
       "usage: levelgen generate --out DIR [--report DIR] [--seed N] [--from A] [--to B] [--threads N]\n"
       "                         [--deals N] [--nodes N] [--attempts N]\n"
       "       levelgen report --levels DIR --out DIR [--seed N] [--threads N] [--deals N] [--nodes N]\n"
-      "       levelgen solve FILE [--level N] [--deals N] [--seconds S]\n");
+      "       levelgen solve FILE [--level N] [--deals N] [--seconds S]\n"
+      "       levelgen check --levels DIR --report DIR [--sample N] [--threads N]\n");
   return 2;
 }

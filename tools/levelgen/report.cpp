@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/render/image_io.h"
+#include "tools/levelgen/calibrate.h"
 #include "tools/levelgen/canvas.h"
 
 namespace brightvale::levelgen {
@@ -29,33 +31,108 @@ std::string Stars(const LevelDesign& d) {
 
 }  // namespace
 
+std::string CsvHeader() {
+  std::string h =
+      "level,mood,shape,rules,floors,tiles,kinds,deals,winnable,unknown,unwinnable,bot_win,covered_share,"
+      "buried_kinds,hidden_tiles,clear_median_average_s,timeA,stars";
+  for (const PlayerPace& p : kPaces)
+    for (int k = 3; k >= 1; --k) h += std::string(",") + p.name + "_" + std::to_string(k) + "_stars";
+  return h + ",target_average_3_stars,attempts,met_target,board_cols,board_rows";
+}
+
+std::string CsvRow(const LevelResult& r) {
+  const LevelStats& s = r.stats;
+  const double d = std::max(1, s.deals);
+  std::ostringstream out;
+  out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules
+      << "\"," << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals
+      << ',' << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ','
+      << Fixed(s.unwinnable / d, 3) << ',' << Fixed(s.botWins / d, 3) << ',' << Fixed(s.coveredShare, 3)
+      << ',' << Fixed(s.buriedKinds, 2) << ',' << r.hiddenTiles << ',' << Fixed(s.clearMedian, 1) << ','
+      << Fixed(r.design.timeA, 1) << ',' << Stars(r.design);
+  for (const PlayerPace& p : kPaces)
+    for (int k = 3; k >= 1; --k) out << ',' << Fixed(s.stars.share(p, k), 3);
+  out << ',' << Fixed(TargetsFor(r.design.mood).averageThree, 2) << ',' << r.attempts << ','
+      << (r.metTarget ? 1 : 0) << ',' << Fixed(r.boardWidth, 1) << ',' << Fixed(r.boardHeight, 1);
+  return out.str();
+}
+
 bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
   std::ofstream out(file, std::ios::binary);
   if (!out) return false;
-  out << "level,mood,shape,rules,floors,tiles,kinds,deals,winnable,unknown,unwinnable,bot_win,"
-         "clear_mean_s,clear_median_s,clear_p90_s,timeA,stars,three_stars_good,three_stars_average,"
-         "two_stars_average,one_star_average,one_star_slow,attempts,met_target,board_cols,board_rows\n";
-  for (const LevelResult& r : levels) {
-    const LevelStats& s = r.stats;
-    const double d = std::max(1, s.deals);
-    out << r.level << ',' << MoodName(r.design.mood) << ',' << r.design.shape << ",\"" << r.design.rules
-        << "\"," << r.design.floors.size() << ',' << r.tiles << ',' << r.design.kinds.size() << ',' << s.deals
-        << ',' << Fixed(s.winnable / d, 3) << ',' << Fixed(s.unknown / d, 3) << ','
-        << Fixed(s.unwinnable / d, 3) << ',' << Fixed(s.botWins / d, 3) << ',' << Fixed(s.clearMean, 1) << ','
-        << Fixed(s.clearMedian, 1) << ',' << Fixed(s.clearP90, 1) << ',' << Fixed(r.design.timeA, 1) << ','
-        << Stars(r.design) << ',' << Fixed(s.threeStarsGood, 3) << ',' << Fixed(s.threeStarsAverage, 3) << ','
-        << Fixed(s.twoStarsAverage, 3) << ',' << Fixed(s.oneStarAverage, 3) << ',' << Fixed(s.oneStarSlow, 3)
-        << ',' << r.attempts << ',' << (r.metTarget ? 1 : 0) << ',' << Fixed(r.boardWidth, 1) << ','
-        << Fixed(r.boardHeight, 1) << '\n';
+  out << CsvHeader() << '\n';
+  for (const LevelResult& r : levels) out << CsvRow(r) << '\n';
+  return static_cast<bool>(out);
+}
+
+bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return false;
+  out << "# Level set summary\n\n"
+         "Stars are measured on the bot's winning runs of 200 deals per level, timed by three player\n"
+         "paces (seconds):\n\n"
+         "| pace | first look | per tap | new picture in the bar | needs thought | picture first free |\n"
+         "|---|---|---|---|---|---|\n";
+  for (const PlayerPace& p : kPaces)
+    out << "| " << p.name << " | " << Fixed(p.firstLook, 1) << " | " << Fixed(p.tap, 1) << " | +"
+        << Fixed(p.search, 1) << " | +" << Fixed(p.think, 1) << " | +" << Fixed(p.newKind, 1) << " |\n";
+  const StarTargets t = TargetsFor(Mood::Normal), th = TargetsFor(Mood::Hard);
+  out << "\nA triple counts when its third tile lands, " << Fixed(kFlightSeconds, 1)
+      << " s after the tap. Targets for every level: grace at least " << Fixed(t.minGrace, 0)
+      << " s; good players keep 3 stars on " << Fixed(100 * t.goodThree, 0)
+      << "% of runs; average players on " << Fixed(100 * t.averageThree, 0) << "% ("
+      << Fixed(100 * th.averageThree, 0)
+      << "% on hard and boss levels); a relaxed player who wins always has 1 star. `levelgen check`\n"
+         "fails when a row misses them.\n\n"
+         "| levels | mood mix | tiles | floors | kinds | covered at start | pictures with no free tile | bot "
+         "wins | "
+         "lowest winnable | grace | 3rd mark | good 3 stars | average 3 stars | relaxed 3 stars | relaxed 1 "
+         "star |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (int from = 1; from <= 1000; from += 100) {
+    std::vector<const LevelResult*> part;
+    for (const LevelResult& r : levels)
+      if (r.level >= from && r.level < from + 100) part.push_back(&r);
+    if (part.empty()) continue;
+    const double n = static_cast<double>(part.size());
+    auto mean = [&](auto value) {
+      double s = 0;
+      for (const LevelResult* r : part) s += value(*r);
+      return s / n;
+    };
+    double lowest = 1;
+    int hard = 0;
+    for (const LevelResult* r : part) {
+      lowest = std::min(lowest, r->stats.winnableShare());
+      hard += r->design.mood == Mood::Hard || r->design.mood == Mood::Boss ? 1 : 0;
+    }
+    out << "| " << from << "-" << from + 99 << " | " << hard << " hard or boss | "
+        << Fixed(mean([](const LevelResult& r) { return r.tiles; }), 0) << " | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()); }), 1)
+        << " | "
+        << Fixed(mean([](const LevelResult& r) { return static_cast<double>(r.design.kinds.size()); }), 1)
+        << " | " << Fixed(100 * mean([](const LevelResult& r) { return r.stats.coveredShare; }), 0) << "% | "
+        << Fixed(mean([](const LevelResult& r) { return r.stats.buriedKinds; }), 2) << " | "
+        << Fixed(100 * mean([](const LevelResult& r) { return r.stats.botWinRate(); }), 0) << "% | "
+        << Fixed(100 * lowest, 1) << "% | "
+        << Fixed(mean([](const LevelResult& r) { return r.design.timeA; }), 1) << " s | "
+        << Fixed(mean([](const LevelResult& r) { return r.design.stars.size() > 3 ? r.design.stars[3] : 0; }),
+                 0);
+    for (auto [pace, k] :
+         {std::pair{&kGoodPace, 3}, {&kAveragePace, 3}, {&kRelaxedPace, 3}, {&kRelaxedPace, 1}})
+      out << " | "
+          << Fixed(100 * mean([&](const LevelResult& r) { return r.stats.stars.share(*pace, k); }), 1) << "%";
+    out << " |\n";
   }
   return static_cast<bool>(out);
 }
 
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file) {
-  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 70, bottom = 80, panel = 380;
+  constexpr int W = 1600, H = 900, left = 90, right = 90, top = 80, bottom = 80, panel = 380, stars = 420;
   const Rgb bg{250, 248, 242}, ink{40, 40, 48}, grid{220, 216, 206};
   const Rgb cWin{46, 139, 87}, cBot{230, 126, 34}, cTiles{70, 110, 200}, cTarget{200, 60, 60};
-  Canvas c(W, H + panel, bg);
+  const Rgb cCovered{150, 90, 170}, cFloors{120, 120, 120};
+  Canvas c(W, H + panel + stars, bg);
   const int pw = W - left - right, ph = H - top - bottom;
   int maxLevel = 1;
   for (const auto& r : levels) maxLevel = std::max(maxLevel, r.level);
@@ -96,15 +173,19 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
   series([](const LevelResult& r) { return static_cast<double>(r.tiles); }, cTiles, YT);
   series([](const LevelResult& r) { return r.stats.botWinRate(); }, cBot, Y);
   series([](const LevelResult& r) { return r.stats.winnableShare(); }, cWin, Y);
+  series([](const LevelResult& r) { return r.stats.coveredShare; }, cCovered, Y);
+  series([](const LevelResult& r) { return static_cast<double>(r.design.floors.size()) * 25; }, cFloors, YT);
 
   c.text(left, 20, "BRIGHTVALE TILES - DIFFICULTY CURVE", ink, 3);
-  int lx = left + 700;
+  int lx = left;
   for (auto [name, color] : {std::pair{"WINNABLE", cWin},
                              {"BOT WINS", cBot},
+                             {"COVERED AT START", cCovered},
                              {"TILES (RIGHT)", cTiles},
+                             {"FLOORS X25 (RIGHT)", cFloors},
                              {"90% TARGET", cTarget}}) {
-    c.box(lx, 26, 24, 10, color);
-    c.text(lx + 32, 24, name, ink, 2);
+    c.box(lx, 50, 24, 10, color);
+    c.text(lx + 32, 48, name, ink, 2);
     lx += 48 + Canvas::textWidth(name);
   }
   c.text(left + pw / 2 - 40, H - 34, "LEVEL", ink, 2);
@@ -136,6 +217,48 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
     if ((r.level - from) % 10 == 0) c.text(x, py0 + ph2 + 10, std::to_string(r.level), ink, 2);
   }
   c.frame(left, py0, pw, ph2 + 1, ink);
+
+  // Stars per pace over the set: shares of won runs, a running mean over ten levels as the
+  // line and each level as a dot.
+  const int sy0 = H + panel + 50, sh = stars - 110;
+  auto SY = [&](double share) { return sy0 + sh - static_cast<int>(std::lround(share * sh)); };
+  c.text(left, H + panel + 10, "STARS PER PACE (SHARE OF WON RUNS)", ink, 2);
+  for (int i = 0; i <= 4; ++i) {
+    c.box(left, SY(i / 4.0), pw, 1, grid);
+    c.text(left - 60, SY(i / 4.0) - 7, std::to_string(i * 25) + "%", ink, 2);
+  }
+  c.box(left, SY(0.8), pw, 2, cTarget, 120);
+  c.box(left, SY(0.5), pw, 2, cTarget, 120);
+  const Rgb cGood{46, 139, 87}, cAverage{70, 110, 200}, cRelaxed{230, 126, 34}, cOne{150, 90, 170};
+  struct Line {
+    const char* name;
+    const PlayerPace* pace;
+    int stars;
+    Rgb color;
+  } lines[] = {{"GOOD 3 STARS", &kGoodPace, 3, cGood},
+               {"AVERAGE 3 STARS", &kAveragePace, 3, cAverage},
+               {"RELAXED 3 STARS", &kRelaxedPace, 3, cRelaxed},
+               {"RELAXED 1 STAR", &kRelaxedPace, 1, cOne}};
+  int lx3 = left + 560;
+  for (const Line& l : lines) {
+    const auto value = [&](const LevelResult& r) { return r.stats.stars.share(*l.pace, l.stars); };
+    for (const auto& r : levels) c.box(X(r.level) - 1, SY(value(r)) - 1, 3, 3, l.color, 90);
+    int px = -1, py = -1;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      double sum = 0;
+      int n = 0;
+      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n)
+        sum += value(levels[j]);
+      const int x = X(levels[i].level), y = SY(sum / n);
+      if (px >= 0) c.line(px, py, x, y, l.color, 2);
+      px = x;
+      py = y;
+    }
+    c.box(lx3, H + panel + 12, 24, 10, l.color);
+    c.text(lx3 + 32, H + panel + 10, l.name, ink, 2);
+    lx3 += 56 + Canvas::textWidth(l.name);
+  }
+  c.frame(left, sy0, pw, sh + 1, ink);
   return bv::savePng(file, c.image());
 }
 

@@ -4,13 +4,19 @@
 // the level number) and a contact sheet of level thumbnails.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/levelgen/generate.h"
 
 namespace brightvale::levelgen {
 
+// levels.csv: the header and one row per level (the star shares per pace, the targets).
+std::string CsvHeader();
+std::string CsvRow(const LevelResult& level);
 bool WriteCsv(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
+// summary.md: the player paces and targets, and the set per hundred levels.
+bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesystem::path& file);
 // Thumbnails of `levels`, `columns` to a row; floors drawn bottom up, lighter as they rise.
 bool WriteContactSheet(const std::vector<LevelResult>& levels, const std::filesystem::path& file,

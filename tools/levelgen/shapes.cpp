@@ -1,5 +1,6 @@
 #include "tools/levelgen/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/levelgen/glyphs.h"
@@ -419,6 +420,17 @@ std::vector<ShapeDef> Build() {
 const std::vector<ShapeDef>& Shapes() {
   static const std::vector<ShapeDef> shapes = Build();  // an immutable table
   return shapes;
+}
+
+std::string PictureName(const ShapeDef& shape, const Mask& drawing) {
+  const Mask seen = drawing.trimmed();
+  for (const ShapeDef& s : Shapes()) {
+    if (&s == &shape) break;
+    for (int w = s.minW; w <= std::min(s.maxW, seen.width() + 2); ++w)
+      for (int h = s.minH; h <= std::min(s.maxH, seen.height() + 2); ++h)
+        if (s.make(w, h).trimmed() == seen) return s.name;
+  }
+  return shape.name;
 }
 
 const ShapeDef* FindShape(const std::string& name) {

@@ -24,4 +24,9 @@ struct ShapeDef {
 const std::vector<ShapeDef>& Shapes();
 const ShapeDef* FindShape(const std::string& name);
 
+// The name a drawing of `shape` goes by: its own, unless at this size it comes out as
+// exactly an earlier, plainer shape (a narrow hexagon is a block, a small clover a
+// diamond), whose name it then takes.
+std::string PictureName(const ShapeDef& shape, const Mask& drawing);
+
 }  // namespace brightvale::levelgen

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/image_io.h"
 
 namespace bv {
 namespace {
@@ -12,11 +13,31 @@ namespace {
 // Frames are paced by vsync; the cap covers displays (or Xvfb) that do not block.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
 
+void SetIcon(SDL_Window* window, const std::filesystem::path& file) {
+  if (file.empty()) return;
+  Image img;
+  if (!loadPng(file, img)) return;  // logged; the desktop's default icon stays
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
+                                                      img.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    log::warn("Cannot use the window icon ", file.string(), ": ", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // X11 takes the window class from the environment, Wayland from its app id.
+  if (!o.appClass.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", o.appClass.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appClass.c_str(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, o.appClass.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::error("Cannot open a window: ", SDL_GetError());
     return nullptr;
@@ -28,6 +49,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& o) {
     log::error("Cannot open a window: ", SDL_GetError());
     return nullptr;
   }
+  SetIcon(p->window_, o.icon);
   p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!p->renderer_) {

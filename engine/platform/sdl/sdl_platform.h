@@ -2,6 +2,7 @@
 // The desktop window: portrait content letterboxed in any window shape, high-DPI
 // aware, vsync with a frame cap, mouse and touch as pointers.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,8 @@ struct WindowOptions {
   std::string title = "Brightvale Tiles";
   int width = 540;
   int height = 960;
+  std::string appClass = "brightvale";  // the window's class: desktop entries match it
+  std::filesystem::path icon;           // PNG; none: the desktop's default
 };
 
 class SdlPlatform : public Platform {

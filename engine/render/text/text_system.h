@@ -40,9 +40,13 @@ class TextSystem : public WorldSystem {
   // Created on first use. Without a device (logic-only worlds) layout and measuring
   // still work; quads appear once a device does.
   TextContext& context();
+  // The bundled fonts' folder for this run (an installed game's own), searched before the
+  // system fonts in place of the build's folder. Takes effect if set before first use.
+  void setBundledFontDir(std::filesystem::path dir) { bundledFontDir_ = std::move(dir); }
 
  private:
   World& world_;
+  std::filesystem::path bundledFontDir_;
   std::unique_ptr<TextContext> context_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/trace.h"
 #include "engine/ui/canvas_group.h"
 #include "game/board/item_tile.h"
 #include "game/play/star_group.h"
@@ -300,6 +301,46 @@ TEST(PlayIdleHint, HelpTapsAndPauseTakeTheHandAway) {
     EXPECT_FALSE(play.handGuild);
     EXPECT_FALSE(play.isShowAutoSuggest_Shuffle);
     EXPECT_EQ(play.timeAutoSuggest_Shuffle, 0);
+  }
+}
+
+// --- no advertisement over a lesson ---------------------------------------------------
+
+TEST(PlayLessons, TheLessonsOwnInterstitialRequestIsSkippedAndTheNextIsNot) {
+  struct Case {
+    const char* name;
+    int level;
+    bv::ui::Ref<BBUIButton> GamePlayManager::*button;
+    double wait;  // seconds before each press
+  };
+  const Case cases[] = {
+      {"suggest tutorial, level 3", 3, &GamePlayManager::btnSuggest, 0.7},
+      {"shuffle tutorial, level 4", 4, &GamePlayManager::btnShuffle, 0.7},
+      {"the idle hint's first showing, level 5", 5, &GamePlayManager::btnSuggest, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = StartOn(c.level, LevelJson({{{"######", "######"}}}, "1,2,3,4"));
+    GamePlayManager& play = rig->Play();
+    BBUIButton* button = (play.*c.button).get();
+    ASSERT_NE(button, nullptr);
+    rig->Seconds(c.wait);
+    ASSERT_TRUE(play.TutorialStepOnScreen());
+    const int before = rig->Interstitials();
+    {
+      bv::trace::Capture trace(nullptr);
+      rig->Click(button);
+      EXPECT_NE(trace.text().find(R"("ev":"ad","format":"interstitial","result":"skipped","by":"tutorial")"),
+                std::string::npos)
+          << trace.text();
+    }
+    EXPECT_EQ(rig->Interstitials(), before) << "nothing asked over the lesson";
+    EXPECT_FALSE(play.TutorialStepOnScreen());
+
+    // The same press once the lesson is over (for the idle hint: its second showing).
+    rig->Seconds(c.wait);
+    rig->Click(button);
+    EXPECT_EQ(rig->Interstitials(), before + 1);
   }
 }
 

@@ -33,6 +33,17 @@ LocalAdSettings Make(double fill, double loadFail, double showFail, double laten
   return s;
 }
 
+LocalAdSettings Caps(double minGap, double earlyGap, double earlySession, double perHour,
+                     double afterRewarded) {
+  LocalAdSettings s;
+  s.interstitialMinGapSeconds = minGap;
+  s.interstitialEarlyGapSeconds = earlyGap;
+  s.interstitialEarlySessionSeconds = earlySession;
+  s.interstitialPerHour = perHour;
+  s.interstitialAfterRewardedSeconds = afterRewarded;
+  return s;
+}
+
 TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
   const LocalAdSettings d;
   const SettingsCase cases[] = {
@@ -57,6 +68,28 @@ TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
       {"a negative latency", "", {{"BV_ADS_LATENCY", "-1"}}, d, "BV_ADS_LATENCY"},
       {"not a number at all", "", {{"BV_ADS_REWARDED_SECONDS", "nan"}}, d, "BV_ADS_REWARDED_SECONDS"},
       {"silent as a word", "", {{"BV_ADS_SILENT", "yes"}}, d, "BV_ADS_SILENT = 'yes'"},
+      {"every pacing cap in the file",
+       R"({"interstitialMinGapSeconds": 60, "interstitialEarlyGapSeconds": 120,
+           "interstitialEarlySessionSeconds": 300, "interstitialPerHour": 8,
+           "interstitialAfterRewardedSeconds": 45})",
+       {},
+       Caps(60, 120, 300, 8, 45),
+       nullptr},
+      {"the environment switches caps off",
+       R"({"interstitialPerHour": 8})",
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "0"},
+        {"BV_ADS_INTERSTITIAL_MIN_GAP", "0"},
+        {"BV_ADS_INTERSTITIAL_EARLY_GAP", "0"},
+        {"BV_ADS_EARLY_SESSION", "0"},
+        {"BV_ADS_AFTER_REWARDED", "0"}},
+       Caps(0, 0, 0, 0, 0),
+       nullptr},
+      {"a negative gap", R"({"interstitialMinGapSeconds": -5})", {}, d, "interstitialMinGapSeconds = '-5'"},
+      {"an hourly cap as a word",
+       "",
+       {{"BV_ADS_INTERSTITIAL_PER_HOUR", "many"}},
+       d,
+       "BV_ADS_INTERSTITIAL_PER_HOUR = 'many'"},
   };
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +107,11 @@ TEST(LocalAdSettings, FileThenEnvironmentWithBadValuesRefused) {
     EXPECT_EQ(s.silent, c.expected.silent);
     EXPECT_DOUBLE_EQ(s.interstitialSeconds, c.expected.interstitialSeconds);
     EXPECT_DOUBLE_EQ(s.rewardedSeconds, c.expected.rewardedSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialMinGapSeconds, c.expected.interstitialMinGapSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlyGapSeconds, c.expected.interstitialEarlyGapSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialEarlySessionSeconds, c.expected.interstitialEarlySessionSeconds);
+    EXPECT_DOUBLE_EQ(s.interstitialPerHour, c.expected.interstitialPerHour);
+    EXPECT_DOUBLE_EQ(s.interstitialAfterRewardedSeconds, c.expected.interstitialAfterRewardedSeconds);
     if (c.logged) {
       EXPECT_TRUE(log.contains(c.logged)) << log.text();
       EXPECT_EQ(log.lines(), 1) << log.text();

@@ -6,6 +6,7 @@
 #include "game/board/level_file.h"
 #include "game/board/level_layout.h"
 #include "game/board/model/play_state.h"
+#include "game/board/model/stack_visibility.h"
 #include "tools/levelgen/level_design.h"
 #include "tools/levelgen/shapes.h"
 #include "tools/levelgen/tmj.h"
@@ -36,6 +37,7 @@ void ExpectShippable(const LevelDesign& d) {
   const model::Layout::Box b = L.bounds();
   EXPECT_LE((b.maxX - b.minX) / 1.2f, kBoardCols + 0.5f) << where;
   EXPECT_LE((b.maxY - b.minY) / 1.2f, kBoardRows + 0.5f) << where;
+  EXPECT_EQ(model::HiddenTiles(L), std::vector<int>{}) << where;
   // Nothing floats: every tile above floor 0 rests on the floor right below it.
   for (int i = 0; i < L.dealtCount(); ++i) {
     const model::Tile& t = L.tile(i);
@@ -150,6 +152,20 @@ TEST(Shapes, DrawAtEverySizeTheyAllow) {
     if (s.family == ShapeFamily::Figure && s.name != "moon") {
       EXPECT_TRUE(s.make(s.minW, s.minH).mirrorSymmetric()) << s.name;
     }
+  }
+  // A drawing goes by the name of what it shows.
+  struct Named {
+    const char* shape;
+    int w, h;
+    const char* name;
+  } named[] = {{"hexagon", 5, 6, "block"},
+               {"clover", 7, 7, "diamond"},
+               {"heart", 7, 7, "heart"},
+               {"block", 4, 4, "block"}};
+  for (const Named& n : named) {
+    const ShapeDef* s = FindShape(n.shape);
+    ASSERT_NE(s, nullptr) << n.shape;
+    EXPECT_EQ(PictureName(*s, s->make(n.w, n.h)), n.name) << n.shape << " " << n.w << "x" << n.h;
   }
   EXPECT_NE(FindShape("letter K"), nullptr);
   EXPECT_NE(FindShape("cat"), nullptr);

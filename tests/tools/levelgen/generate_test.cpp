@@ -49,9 +49,8 @@ TEST(GenerateSet, LevelsMeetTheirTargetsAndCarryTheirTuning) {
     ASSERT_TRUE(p.layout) << p.error;
     EXPECT_FLOAT_EQ(p.layout->config.timeA, r.stats.tuning.timeA);
     EXPECT_FLOAT_EQ(p.layout->config.listScrore_Stars[3], r.stats.tuning.stars[3]);
-    EXPECT_GE(r.stats.threeStarsGood, 0.8) << r.level;
-    EXPECT_GE(r.stats.oneStarAverage, 0.99) << r.level;
-    EXPECT_GE(r.stats.oneStarSlow, 0.9) << r.level;
+    EXPECT_GE(p.layout->config.timeA, 3.0f) << r.level;
+    EXPECT_TRUE(MeetsStarTargets(r.stats.stars, r.stats.tuning, TargetsFor(r.design.mood))) << r.level;
   }
 }
 
@@ -67,16 +66,41 @@ TEST(GenerateSet, TutorialsKeepTheGentleDefaultTuning) {
 
 TEST(Calibration, PlayerModelTimesTheBotsTaps) {
   model::BotRun run;
-  // Opens a kind (1.8 s), pairs it (0.9 s), completes it (0.9 s), opens another.
+  // Opens a kind, pairs it, completes it (uncovering a new picture), then a tap that needs
+  // thought and opens another kind.
   run.taps = {
       {0, true, false, true}, {1, true, false, false}, {2, true, true, false}, {3, false, false, true}};
-  double end = 0;
-  const std::vector<double> triples = TripleTimes(run, kGoodPace, 1, &end);
-  ASSERT_EQ(triples.size(), 1u);
-  EXPECT_DOUBLE_EQ(triples[0], 1.8 + 0.9 + 0.9 + kFlightSeconds);
-  EXPECT_DOUBLE_EQ(end, 1.8 + 0.9 + 0.9 + 1.8 + kFlightSeconds);
-  const std::vector<double> slow = TripleTimes(run, kGoodPace, 2, &end);
-  EXPECT_DOUBLE_EQ(slow[0], 2 * 3.6 + kFlightSeconds);
+  const std::vector<bool> fresh = {false, false, true, false};
+  for (const PlayerPace& p : kPaces) {
+    const Timeline t = TimeRun(run, fresh, p);
+    ASSERT_EQ(t.triples.size(), 1u) << p.name;
+    const double third = p.firstLook + (p.tap + p.search) + p.tap + p.tap;
+    EXPECT_DOUBLE_EQ(t.triples[0], third + kFlightSeconds) << p.name;
+    EXPECT_DOUBLE_EQ(t.end, third + p.newKind + p.tap + p.search + p.think + kFlightSeconds) << p.name;
+  }
+}
+
+TEST(Calibration, TargetsAskLessOfAverageOnHardLevels) {
+  struct Case {
+    Mood mood;
+    double averageThree;
+  } cases[] = {
+      {Mood::Tutorial, 0.8}, {Mood::Easy, 0.8}, {Mood::Normal, 0.8}, {Mood::Hard, 0.5}, {Mood::Boss, 0.5}};
+  for (const Case& c : cases) {
+    const StarTargets t = TargetsFor(c.mood);
+    EXPECT_DOUBLE_EQ(t.averageThree, c.averageThree) << MoodName(c.mood);
+    EXPECT_DOUBLE_EQ(t.goodThree, 0.9);
+    EXPECT_DOUBLE_EQ(t.relaxedOne, 1.0);
+    EXPECT_FLOAT_EQ(t.minGrace, 3);
+  }
+  // A tuning is judged by every target at once: one share short, or a short grace, misses.
+  StarShares s;
+  for (auto& pace : s.atLeast) pace = {1, 1, 1};
+  const MeterTuning fine{3, {0, 25, 50, 75}};
+  EXPECT_TRUE(MeetsStarTargets(s, fine, TargetsFor(Mood::Normal)));
+  EXPECT_FALSE(MeetsStarTargets(s, MeterTuning{2.5f, {0, 25, 50, 75}}, TargetsFor(Mood::Normal)));
+  s.atLeast[0][0] = 0.99;  // a relaxed winner without a star
+  EXPECT_FALSE(MeetsStarTargets(s, fine, TargetsFor(Mood::Normal)));
 }
 
 TEST(Report, WritesTheCsvAndTheCharts) {
