@@ -323,6 +323,9 @@ void PhysicsWorld::step() {
   }
 }
 
+// Over the complexity limit while the broad phase is being reworked for the fly-in grid;
+// it is split up with that rework.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void PhysicsWorld::collectDirtyPairs() {
   dirtySlots_.clear();
   for (const AreaId id : dirty_) {

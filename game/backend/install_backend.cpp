@@ -40,7 +40,7 @@ std::string DeviceIdentifier() {
   if (auto v = store->getString(kDeviceIdKey); v && plausibleId(*v)) return std::string(*v);
   if (store->has(kDeviceIdKey))
     bv::log::warn("Backend: the stored device identifier is unusable; making a new one");
-  const std::string id = randomId();
+  std::string id = randomId();
   store->setString(kDeviceIdKey, id);
   return id;
 }

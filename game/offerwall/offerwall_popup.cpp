@@ -205,7 +205,8 @@ OfferwallPopup* BuildOfferwallPopup(bv::World& w) {
   youmiObject.addComponent<YoumiSDK>();
   p.youmi = &youmiObject.addComponent<YoumiSDKManager>();
   p.youmi->_aid = settings.youmiAppId;
-  p.youmi->deviceId = [deviceId] { return deviceId; };
+  // Each call hands out its own copy: the identifier is asked for again on every page.
+  p.youmi->deviceId = [deviceId] { return deviceId; };  // NOLINT(performance-no-automatic-move)
   return &p;
 }
 

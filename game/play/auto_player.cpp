@@ -38,7 +38,7 @@ std::string AutoplayResult::Line() const {
   return "result: lose" + lv;
 }
 
-void AutoPlayer::Finish(AutoplayResult result) {
+void AutoPlayer::Finish(const AutoplayResult& result) {
   finished_ = true;
   if (!result.ok) bv::log::error("Autoplay: ", result.error);
   if (onResult) onResult(result);

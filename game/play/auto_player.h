@@ -47,7 +47,7 @@ class AutoPlayer : public bv::Behaviour<AutoPlayer> {
   void Update() override;
 
  private:
-  void Finish(AutoplayResult result);
+  void Finish(const AutoplayResult& result);
   bool TapTutorial();
   ItemTile* ChooseTile();
   void TapWorld(const ItemTile& tile);
