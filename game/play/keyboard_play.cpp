@@ -123,6 +123,7 @@ bool KeyboardPlay::Move(bv::Vec2 dir) {
     return true;
   }
   std::vector<bv::Vec2> at;
+  at.reserve(tiles.size());
   for (ItemTile* t : tiles) at.push_back(At(*t));
   const int i = NearestInDirection(At(*current), dir, at);
   if (i >= 0) SetFocus(tiles[static_cast<size_t>(i)]);

@@ -67,7 +67,7 @@ void StandInPlayFlows::TargetLevel(int level, std::function<void(bool accepted)>
 
 void StandInPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
                                       std::weak_ptr<const void> owner) {
-  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
+  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), owner);
 }
 
 void StandInPlayFlows::ShowWinPopup(PlayControls&, int level, int stars) {

@@ -167,7 +167,7 @@ bool OwnerGone(const std::weak_ptr<const void>& owner) {
 }  // namespace
 
 void RequestRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
-                       std::weak_ptr<const void> owner, const RewardedRequest& show) {
+                       const std::weak_ptr<const void>& owner, const RewardedRequest& show) {
   using Callback = std::function<void()>;
   // Shared by both ends: whichever runs first closes the request for the other.
   auto open = std::make_shared<bool>(true);

@@ -136,6 +136,6 @@ class AdManager : public AppLovinCustomSettings {
 using RewardedRequest =
     std::function<void(std::function<void()>, std::function<void()>, std::weak_ptr<const void>)>;
 void RequestRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
-                       std::weak_ptr<const void> owner, const RewardedRequest& show = {});
+                       const std::weak_ptr<const void>& owner, const RewardedRequest& show = {});
 
 }  // namespace brightvale

@@ -140,6 +140,7 @@ class KeyFocus final : public bv::WorldSystem {
         return true;
       }
     std::vector<bv::Vec2> at;
+    at.reserve(list.size());
     for (BBUIButton* b : list) at.push_back(CentreOf(*b));
     const int i = NearestInDirection(CentreOf(*current), dir, at);
     if (i >= 0) SetFocus(list[static_cast<size_t>(i)]);

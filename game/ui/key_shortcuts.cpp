@@ -47,6 +47,7 @@ std::vector<bv::Object*> ScreensOnTop(bv::World& w) {
       if (auto* canvas = root->getComponent<bv::ui::Canvas>()) canvases.push_back(canvas);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto* a, auto* b) { return a->sortOrder() > b->sortOrder(); });
+  out.reserve(out.size() + canvases.size());
   for (auto* c : canvases) out.push_back(&c->object());
   return out;
 }
