@@ -7,7 +7,7 @@
 #include "game/backend/playfab_manager.h"
 #include "game/config/config.h"
 #include "game/config/player_action.h"
-#include "game/config/player_state.h"
+#include "game/config/player_backend.h"
 
 namespace brightvale {
 
@@ -18,9 +18,7 @@ constexpr const char* kUpdated = "<color=$FFFFFF>(Playfab) User Data Updated</co
 bool CoinMirror::Settled() const { return base_ && !owner_.inUse && !uncertain_ && unsent_ == 0; }
 
 void CoinMirror::ReadStored() {
-  const bv::PrefStore* store = attachedPlayerState().store;
-  const std::optional<int64_t> v = store ? store->getInt(kCoinsAheadStoreKey) : std::nullopt;
-  storedAhead_ = v ? static_cast<int>(*v) : 0;
+  storedAhead_ = StoredCoinsAhead();
   if (storedAhead_ == 1) uncertain_ = true;
 }
 
@@ -74,7 +72,7 @@ void CoinMirror::Subtract(int amount) {
 
 void CoinMirror::Changing() {
   if (storedAhead_ == 1) return;
-  if (WritePlayerValue(kCoinsAheadStoreKey, int64_t{1})) AfterPlayerCommit([this] { storedAhead_ = 1; });
+  if (WriteCoinsAhead(1)) AfterPlayerCommit([this] { storedAhead_ = 1; });
 }
 
 void CoinMirror::send() {
@@ -110,8 +108,7 @@ void CoinMirror::send() {
 void CoinMirror::markAhead() {
   const int ahead = (uncertain_ || unsent_ != 0 || owner_.inUse) ? 1 : 0;
   if (ahead == storedAhead_) return;
-  if (WritePlayerValue(kCoinsAheadStoreKey, int64_t{ahead}))
-    AfterPlayerCommit([this, ahead] { storedAhead_ = ahead; });
+  if (WriteCoinsAhead(ahead)) AfterPlayerCommit([this, ahead] { storedAhead_ = ahead; });
 }
 
 }  // namespace brightvale

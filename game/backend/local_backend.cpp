@@ -54,7 +54,8 @@ bool LocalBackend::openFile(const std::filesystem::path& path) {
   bv::sqlite::Opened opened = bv::sqlite::openDurable(path.string(), {.noMutex = false});
   db_ = std::move(opened.db);
   if (!opened.ok()) {
-    if (opened.stage != bv::sqlite::OpenStage::Open) bv::log::warn("Backend: embedded backend: ", opened.message);
+    if (opened.stage != bv::sqlite::OpenStage::Open)
+      bv::log::warn("Backend: embedded backend: ", opened.message);
     return false;
   }
   return exec(kSchema) && exec("SELECT count(*) FROM account;");

@@ -98,9 +98,7 @@ void PlayfabManager::SetUp(std::unique_ptr<Backend> backend, std::string deviceI
 void PlayfabManager::readStoredMarkers() {
   // Changes of the last run may not have reached the backend: the local value decides.
   coins_.ReadStored();
-  const bv::PrefStore* store = attachedPlayerState().store;
-  const std::optional<int64_t> lv = store ? store->getInt(kLevelAheadKey) : std::nullopt;
-  storedLevelAhead_ = lv ? static_cast<int>(std::clamp<int64_t>(*lv, 0, Config::MAX_LEVEL + 1)) : 0;
+  storedLevelAhead_ = StoredLevelAhead();
   levelWantedSure_ = std::max(levelWantedSure_, storedLevelAhead_);
   recomputeLevelWanted();
 }
@@ -109,8 +107,7 @@ void PlayfabManager::markLevelAhead() {
   const int ahead = levelWantedSure_ > playerLevel ? levelWantedSure_ : 0;
   if (ahead == storedLevelAhead_) return;
   // Inside a player action the marker commits with the level it guards.
-  if (WritePlayerValue(kLevelAheadKey, int64_t{ahead}))
-    AfterPlayerCommit([this, ahead] { storedLevelAhead_ = ahead; });
+  if (WriteLevelAhead(ahead)) AfterPlayerCommit([this, ahead] { storedLevelAhead_ = ahead; });
 }
 
 void PlayfabManager::Awake() {
@@ -319,7 +316,7 @@ void PlayfabManager::LevelChanging(int level) {
   if (isInit && level <= playerLevel) return;
   const int target = std::clamp(level, 1, Config::MAX_LEVEL + 1);
   if (target <= storedLevelAhead_) return;
-  if (WritePlayerValue(kLevelAheadKey, int64_t{target}))
+  if (WriteLevelAhead(target))
     AfterPlayerCommit([this, target] {
       storedLevelAhead_ = std::max(storedLevelAhead_, target);
       levelWantedSure_ = std::max(levelWantedSure_, target);
@@ -505,19 +502,13 @@ void PlayfabManager::GetPlayerData() {
     if (dataWrites_ > 0) return;  // a newer record is on its way
     // Counts changed locally and never confirmed (a write failed, the last run ended
     // first): the backend's copy is older than ours.
-    const bv::PrefValue* ahead = ReadPlayerValue(kItemsAheadStoreKey);
-    if (dataDirty_ || (ahead && *ahead == bv::PrefValue(int64_t{1}))) {
+    if (dataDirty_ || ItemsAhead()) {
       writePlayerData(false);  // ours changed while the backend was away
       return;
     }
-    // Straight into the store, as one step: Config's setter would push the record back.
-    const bool saved = RunPlayerAction("backend item counts", [&d] {
-      WritePlayerValue("UNDO", int64_t{d.currentUndoCount});
-      WritePlayerValue("SHUFFLE", int64_t{d.currentShuffleCount});
-      WritePlayerValue("SUGGEST", int64_t{d.currentHintCount});
-      WritePlayerValue("SKIP", int64_t{d.currentSkipLevelCount});
-    });
-    if (saved) playerDetails = d;
+    if (StoreBackendItemCounts(d.currentUndoCount, d.currentShuffleCount, d.currentHintCount,
+                               d.currentSkipLevelCount))
+      playerDetails = d;
   });
 }
 
@@ -553,7 +544,7 @@ void PlayfabManager::writePlayerData(bool init) {
     }
     bv::log::info("Success,Refreshing Player Data!");
     // Confirmed: unless newer counts are on their way, the backend holds ours.
-    if (dataWrites_ == 0 && !dataDirty_) WritePlayerValue(kItemsAheadStoreKey, int64_t{0});
+    if (dataWrites_ == 0 && !dataDirty_) WriteItemsAhead(false);
     GetPlayerData();
   });
 }

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/event.h"
+#include "engine/core/component.h"
 #include "game/backend/backend.h"
 #include "game/backend/coin_mirror.h"
 #include "game/backend/title_records.h"
@@ -132,11 +132,6 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   bool pushes(const char* code) const { return !backend_ || backend_->Currencies().Pushes(code); }
 
   std::unique_ptr<bv::Component> clone() const override;
-
-  static constexpr const char* kCoinsAheadKey = kCoinsAheadStoreKey;
-  // A level won but not yet confirmed by the backend (0: none), so a quit right after a
-  // win cannot let the next run's first read take the level back.
-  static constexpr const char* kLevelAheadKey = kLevelAheadStoreKey;
 
  protected:
   void Awake() override;
