@@ -4,12 +4,15 @@
 #   make test SAN=1  the same under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make bench       build and run the benchmarks
 #   make soak        long bot runs (not part of make test)
+#   make tidy        clang-tidy over engine/, game/, app/, tools/ (files unchanged since they passed are skipped)
+#   make format-check  every tracked source against .clang-format, changing nothing
 #   make install     install under PREFIX (default /usr/local), honouring DESTDIR
 #   make package     build the Debian package brightvale_<version>_<arch>.deb in build/
 
 SAN ?= 0
 JOBS ?= $(shell nproc)
 ARGS ?=
+TIDY = python3 scripts/tidy.py --build $(BUILD) -j $(JOBS)
 PREFIX ?= /usr/local
 
 ifeq ($(SAN),1)
@@ -20,7 +23,7 @@ BUILD := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: deps configure build play test bench soak install package clean format
+.PHONY: deps configure build play test bench soak install package clean format format-check tidy
 
 deps:
 	@./scripts/install-deps.sh
@@ -38,6 +41,10 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+	$(TIDY)
+
+tidy: build
+	$(TIDY)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBV_BENCH=ON
@@ -55,6 +62,9 @@ package: build
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	clang-format-14 --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build build-san build-bench

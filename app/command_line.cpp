@@ -1,11 +1,15 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace bv {
 namespace {
+
+// What reading one option came to: taken, stopped with r.error set, or not this reader's.
+enum class Read { Done, Stop, Unknown };
 
 bool parseInt(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
@@ -61,101 +65,135 @@ std::string usageText(const std::string& program, const std::string& version) {
          "  --version, -V       print the version and exit\n"
          "  --help              show this text\n"
          "Keys: Escape closes the topmost popup (in play: pause), Enter presses a popup's main\n"
-         "button (in the menu: Play), F11 switches full screen on and off.\n";
+         "button (in the menu: Play), F11 switches full screen on and off. In play the arrows\n"
+         "move the focus between free tiles, Space or Enter takes the focused tile, U / H / S\n"
+         "undo, hint and shuffle, P pauses; elsewhere Tab and the arrows move the focus between\n"
+         "buttons and Enter presses the focused one.\n";
 }
+
+namespace {
+
+// One option being read: its name, a value given inline (--name=value), and the
+// argument list a following value is taken from.
+struct OptionArgs {
+  const std::vector<std::string>& args;
+  size_t& i;
+  std::string name;
+  std::optional<std::string> inlineValue;
+  ParseResult& r;
+
+  bool flag() {
+    if (inlineValue) r.error = "option " + name + " takes no value";
+    return r.ok();
+  }
+  bool value(std::string& out) {
+    if (inlineValue) {
+      out = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      out = args[++i];
+    } else {
+      r.error = "option " + name + " needs a value";
+      return false;
+    }
+    return true;
+  }
+  Read fail(std::string why) {
+    r.error = std::move(why);
+    return Read::Stop;
+  }
+};
+
+Read readSwitch(OptionArgs& a, RunOptions& o) {
+  const std::string& name = a.name;
+  bool* on = nullptr;
+  if (name == "--help" || name == "-h") {
+    on = &o.help;
+  } else if (name == "--version" || name == "-V") {
+    on = &o.version;
+  } else if (name == "--headless") {
+    on = &o.headless;
+  } else if (name == "--autoplay") {
+    on = &o.autoplay;
+  } else if (name == "--trace") {
+    on = &o.trace;
+  } else if (name == "--print-state") {
+    on = &o.printState;
+  } else {
+    return Read::Unknown;
+  }
+  if (!a.flag()) return Read::Stop;
+  *on = true;
+  return Read::Done;
+}
+
+// The options that name a file, folder or scene: any non-empty text.
+Read readName(OptionArgs& a, RunOptions& o) {
+  struct NameOption {
+    const char* name;
+    const char* needs;
+    std::string RunOptions::*field;
+  };
+  static const NameOption kNames[] = {
+      {"--scene", "a name", &RunOptions::scene},
+      {"--data-dir", "a folder", &RunOptions::dataDir},
+      {"--assets", "a folder", &RunOptions::assets},
+      {"--record", "a file name", &RunOptions::record},
+      {"--replay", "a file name", &RunOptions::replay},
+      {"--screenshot", "a file name", &RunOptions::screenshot},
+  };
+  const auto* it = std::find_if(std::begin(kNames), std::end(kNames),
+                                [&](const NameOption& n) { return a.name == n.name; });
+  if (it == std::end(kNames)) return Read::Unknown;
+  std::string v;
+  if (!a.value(v)) return Read::Stop;
+  if (v.empty()) return a.fail(a.name + " needs " + it->needs);
+  o.*(it->field) = v;
+  return Read::Done;
+}
+
+Read readNumber(OptionArgs& a, RunOptions& o) {
+  const std::string& name = a.name;
+  if (name != "--frames" && name != "--dt" && name != "--seed" && name != "--level") return Read::Unknown;
+  std::string v;
+  if (!a.value(v)) return Read::Stop;
+  if (name == "--frames") {
+    int64_t n = 0;
+    if (!parseInt(v, n) || n < 0) return a.fail("--frames needs a whole number >= 0, got '" + v + "'");
+    o.frames = n;
+  } else if (name == "--dt") {
+    double d = 0;
+    if (!parseDouble(v, d) || d <= 0 || d > 1) return a.fail("--dt needs seconds in (0, 1], got '" + v + "'");
+    o.dt = d;
+    o.dtGiven = true;
+  } else if (name == "--seed") {
+    uint64_t s = 0;
+    if (!parseUnsigned(v, s)) return a.fail("--seed needs a whole number >= 0, got '" + v + "'");
+    o.seed = s;
+  } else {
+    int64_t n = 0;
+    if (!parseInt(v, n) || n < 1 || n > 1000)
+      return a.fail("--level needs a level from 1 to 1000, got '" + v + "'");
+    o.level = static_cast<int>(n);
+  }
+  return Read::Done;
+}
+
+}  // namespace
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   RunOptions& o = r.options;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
+    OptionArgs a{args, i, args[i], std::nullopt, r};
+    if (const size_t eq = a.name.find('='); a.name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      a.inlineValue = a.name.substr(eq + 1);
+      a.name = a.name.substr(0, eq);
     }
-    auto flag = [&]() {
-      if (inlineValue) r.error = "option " + name + " takes no value";
-      return r.ok();
-    };
-    auto value = [&](std::string& out) {
-      if (inlineValue) {
-        out = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        out = args[++i];
-      } else {
-        r.error = "option " + name + " needs a value";
-        return false;
-      }
-      return true;
-    };
-
-    std::string v;
-    if (name == "--help" || name == "-h") {
-      if (!flag()) return r;
-      o.help = true;
-    } else if (name == "--version" || name == "-V") {
-      if (!flag()) return r;
-      o.version = true;
-    } else if (name == "--assets") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--assets needs a folder", r;
-      o.assets = v;
-    } else if (name == "--headless") {
-      if (!flag()) return r;
-      o.headless = true;
-    } else if (name == "--frames") {
-      if (!value(v)) return r;
-      int64_t n = 0;
-      if (!parseInt(v, n) || n < 0) return r.error = "--frames needs a whole number >= 0, got '" + v + "'", r;
-      o.frames = n;
-    } else if (name == "--dt") {
-      if (!value(v)) return r;
-      double d = 0;
-      if (!parseDouble(v, d) || d <= 0 || d > 1)
-        return r.error = "--dt needs seconds in (0, 1], got '" + v + "'", r;
-      o.dt = d;
-      o.dtGiven = true;
-    } else if (name == "--scene") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--scene needs a name", r;
-      o.scene = v;
-    } else if (name == "--data-dir") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--data-dir needs a folder", r;
-      o.dataDir = v;
-    } else if (name == "--seed") {
-      if (!value(v)) return r;
-      uint64_t s = 0;
-      if (!parseUnsigned(v, s)) return r.error = "--seed needs a whole number >= 0, got '" + v + "'", r;
-      o.seed = s;
-    } else if (name == "--autoplay") {
-      if (!flag()) return r;
-      o.autoplay = true;
-    } else if (name == "--record") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--record needs a file name", r;
-      o.record = v;
-    } else if (name == "--replay") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--replay needs a file name", r;
-      o.replay = v;
-    } else if (name == "--trace") {
-      if (!flag()) return r;
-      o.trace = true;
-    } else if (name == "--print-state") {
-      if (!flag()) return r;
-      o.printState = true;
-    } else if (name == "--level") {
-      if (!value(v)) return r;
-      int64_t n = 0;
-      if (!parseInt(v, n) || n < 1 || n > 1000) return r.error = "--level needs a level from 1 to 1000, got '" + v + "'", r;
-      o.level = static_cast<int>(n);
-    } else if (name == "--screenshot") {
-      if (!value(v)) return r;
-      if (v.empty()) return r.error = "--screenshot needs a file name", r;
-      o.screenshot = v;
-    } else {
+    Read got = readSwitch(a, o);
+    if (got == Read::Unknown) got = readName(a, o);
+    if (got == Read::Unknown) got = readNumber(a, o);
+    if (got == Read::Stop) return r;
+    if (got == Read::Unknown) {
       r.error = "unknown option '" + args[i] + "' (see --help)";
       return r;
     }

@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
       saved = headless->saveScreenshot(opt.screenshot);
     } else {
       // The back buffer is undefined after present: draw once more and read it first.
+      world.system<bv::RenderSystem>().requestRedraw();
       world.runPhase(bv::FramePhase::Render);
       bv::Image img;
       saved = window->device().readPixels(img) && bv::savePng(opt.screenshot, img);

@@ -55,6 +55,7 @@ std::vector<std::string> RecordingAudioBackend::sounding() const {
     if (isSounding(voice)) v.emplace_back(id, voice.clip);
   std::sort(v.begin(), v.end());  // start order, not hash order
   std::vector<std::string> out;
+  out.reserve(v.size());
   for (auto& p : v) out.push_back(std::move(p.second));
   return out;
 }

@@ -216,8 +216,9 @@ void World::flushDestroyed() {
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     auto comps = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
-    for (auto& [c, token] : comps) {
-      if (token.expired()) continue;  // freed with its object in an earlier pass
+    for (auto& entry : comps) {
+      if (entry.second.expired()) continue;  // freed with its object in an earlier pass
+      Component* c = entry.first;
       Object* o = c->object_;
       routines_.stopOwner(c);
       disableComponent(*c);

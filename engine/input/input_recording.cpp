@@ -149,6 +149,22 @@ bool readLine(const json& j, Replay& out, uint64_t lastFrame, std::string& why) 
     return true;
   }
   RecordedEvent e;
+  if (j.contains("key")) {
+    std::string name;
+    KeyEvent k;
+    if (!r.u64("frame", e.frame) || !r.text("key", name) || !r.boolean("down", k.down) ||
+        !r.boolean("repeat", k.repeat))
+      return why = r.why, false;
+    const auto key = keyFromName(name);
+    if (!key) return why = "unknown key \"" + name + "\"", false;
+    if (e.frame < lastFrame)
+      return why = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame),
+             false;
+    k.key = *key;
+    e.key = k;
+    out.events.push_back(e);
+    return true;
+  }
   std::string phase;
   double x = 0, y = 0;
   if (!r.u64("frame", e.frame) || !r.i32("ptr", e.event.pointerId, 0, 1 << 20) || !r.text("phase", phase) ||
@@ -176,6 +192,10 @@ std::string recordingHeaderLine(const RecordingHeader& h) {
 }
 
 std::string recordedEventLine(const RecordedEvent& e) {
+  if (e.key)
+    return "{\"frame\":" + std::to_string(e.frame) + ",\"key\":\"" + keyName(e.key->key) +
+           "\",\"down\":" + (e.key->down ? "true" : "false") +
+           ",\"repeat\":" + (e.key->repeat ? "true" : "false") + "}";
   return "{\"frame\":" + std::to_string(e.frame) + ",\"ptr\":" + std::to_string(e.event.pointerId) +
          ",\"phase\":\"" + phaseName(e.event.phase) + "\",\"x\":" + num(e.event.screen.x) +
          ",\"y\":" + num(e.event.screen.y) + ",\"touch\":" + (e.event.touch ? "true" : "false") + "}";
@@ -197,11 +217,17 @@ std::unique_ptr<InputRecorder> InputRecorder::create(const std::filesystem::path
 
 void InputRecorder::attach(World& world) {
   world.system<InputSystem>().setRouteObserver([this, &world](const PointerEvent& e) {
-    write({world.clock().frame(), e});
+    write({world.clock().frame(), e, std::nullopt});
+  });
+  world.system<KeyInput>().setObserver([this, &world](const KeyEvent& k) {
+    write({world.clock().frame(), {}, k});
   });
 }
 
-void InputRecorder::detach(World& world) { world.system<InputSystem>().setRouteObserver({}); }
+void InputRecorder::detach(World& world) {
+  world.system<InputSystem>().setRouteObserver({});
+  world.system<KeyInput>().setObserver({});
+}
 
 void InputRecorder::write(const RecordedEvent& e) { line(recordedEventLine(e)); }
 
@@ -358,6 +384,11 @@ void InputReplayer::feed(World& world) {
   const uint64_t coming = world.clock().frame() + 1;
   auto& input = world.system<InputSystem>();
   while (next_ < replay_.events.size() && replay_.events[next_].frame <= coming) {
+    if (const auto& k = replay_.events[next_].key) {
+      world.system<KeyInput>().post(*k);
+      ++next_;
+      continue;
+    }
     PointerEvent e = replay_.events[next_++].event;
     e.screen = map(e.screen);
     input.post(e);

@@ -4,7 +4,8 @@
 //
 // File: a header line {"format":"brightvale-input","version":1,"seed":S,"screen":[W,H],
 // "dt":D,"level":L,"scene":"Play"}, then one line per event {"frame":F,"ptr":P,
-// "phase":"down|move|up|cancel","x":X,"y":Y,"touch":B}, and at a normal end
+// "phase":"down|move|up|cancel","x":X,"y":Y,"touch":B} or, for a key, {"frame":F,
+// "key":"left","down":B,"repeat":B} (names as keyName gives them), and at a normal end
 // {"end":F} with the number of frames the run lasted. Each line is flushed as it is
 // written, so a crash keeps everything up to the crash.
 //
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/key_input.h"
 #include "engine/input/pointer.h"
 
 namespace bv {
@@ -44,6 +46,7 @@ struct RecordingHeader {
 struct RecordedEvent {
   uint64_t frame = 0;
   PointerEvent event;
+  std::optional<KeyEvent> key;  // set: a key event, and `event` is unused
 };
 
 std::string recordingHeaderLine(const RecordingHeader& h);
@@ -56,7 +59,7 @@ class InputRecorder {
   static std::unique_ptr<InputRecorder> create(const std::filesystem::path& file,
                                                const RecordingHeader& header);
 
-  // Records every event the world's input system routes from now on. The recorder must
+  // Records every event the world's pointer and key input route from now on. The recorder must
   // outlive the world's input steps (or call detach first).
   void attach(World& world);
   void detach(World& world);
@@ -101,7 +104,8 @@ inline constexpr size_t kMaxReplayLine = 64 * 1024;
 ReplayLoad parseReplay(std::string_view text, const std::string& name);
 ReplayLoad loadReplay(const std::filesystem::path& file);
 
-// Posts a replay's events to the world's input system, each before the frame it belongs to.
+// Posts a replay's events to the world's pointer and key input, each before the frame it
+// belongs to.
 class InputReplayer {
  public:
   // `screen`: the replaying screen's size, to map recorded positions onto.

@@ -10,7 +10,9 @@ constexpr struct {
   const char* name;
 } kNames[] = {{Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"},
               {Key::Up, "up"},         {Key::Down, "down"},   {Key::Left, "left"},
-              {Key::Right, "right"},   {Key::Tab, "tab"},     {Key::Space, "space"}};
+              {Key::Right, "right"},   {Key::Tab, "tab"},     {Key::Space, "space"},
+              {Key::U, "u"},           {Key::H, "h"},         {Key::S, "s"},
+              {Key::P, "p"}};
 
 }  // namespace
 
@@ -56,7 +58,10 @@ bool KeyInput::dispatch(const KeyEvent& e) {
 void KeyInput::step(World&) {
   std::deque<KeyEvent> now;
   now.swap(queue_);
-  for (const KeyEvent& e : now) dispatch(e);
+  for (const KeyEvent& e : now) {
+    if (observer_) observer_(e);
+    dispatch(e);
+  }
 }
 
 }  // namespace bv

@@ -20,7 +20,7 @@
 
 namespace bv {
 
-enum class Key : uint8_t { Unknown, Escape, Enter, F11, Up, Down, Left, Right, Tab, Space };
+enum class Key : uint8_t { Unknown, Escape, Enter, F11, Up, Down, Left, Right, Tab, Space, U, H, S, P };
 
 struct KeyEvent {
   Key key = Key::Unknown;
@@ -50,6 +50,8 @@ class KeyInput : public WorldSystem {
   int addHandler(int priority, Handler fn, std::weak_ptr<const void> owner = {});
   void removeHandler(int id);
   void clear() { queue_.clear(); }
+  // Sees every event as it is delivered, taken or not (the input recorder).
+  void setObserver(std::function<void(const KeyEvent&)> fn) { observer_ = std::move(fn); }
 
  private:
   struct Entry {
@@ -61,6 +63,7 @@ class KeyInput : public WorldSystem {
   bool dispatch(const KeyEvent& e);
 
   std::deque<KeyEvent> queue_;
+  std::function<void(const KeyEvent&)> observer_;
   std::vector<Entry> handlers_;
   int nextId_ = 1;
 };

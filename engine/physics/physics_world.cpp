@@ -141,7 +141,11 @@ bool PhysicsWorld::remove(AreaId id) {
     eraseSorted(partner.overlaps, a->id);
     pendingEnds_.push_back(a->id < partner.id ? eventFor(*a, partner, false) : eventFor(partner, *a, false));
   }
-  if (a->active && useGrid()) gridOf(*a).remove(id.slot());
+  if (useGrid()) {
+    if (a->kind == AreaKind::Trigger && a->active) triggers_.remove(id.slot());
+    if (a->kind == AreaKind::Tap && taps_.contains(id.slot())) taps_.remove(id.slot());
+  }
+  a->tapStale = false;
   a->id = {};
   a->overlaps.clear();
   a->active = false;
@@ -244,8 +248,15 @@ void PhysicsWorld::refresh(Area& a, const WorldShape* resolved) {
     a.world = *shape;
     a.bounds = bounds(a.world);
   }
-  if (useGrid()) {
-    UniformGrid& grid = gridOf(a);
+  if (useGrid() && a.kind == AreaKind::Tap) {
+    // Tap areas are filed when a point query next needs them: a board flying in moves
+    // every tile every frame, and taps come far more seldom than frames.
+    if (!a.tapStale) {
+      a.tapStale = true;
+      staleTaps_.push_back(a.id);
+    }
+  } else if (useGrid()) {
+    UniformGrid& grid = triggers_;
     if (a.active) {
       const Aabb filed =
           a.kind == AreaKind::Trigger ? gridBounds(a.bounds, settings_.touchEpsilon) : a.bounds;
@@ -259,6 +270,24 @@ void PhysicsWorld::refresh(Area& a, const WorldShape* resolved) {
     }
   }
   if (a.kind == AreaKind::Trigger && (a.active || wasActive)) markDirty(a);
+}
+
+void PhysicsWorld::fileStaleTaps() const {
+  for (const AreaId id : staleTaps_) {
+    const Area* a = find(id);
+    if (!a || !a->tapStale) continue;  // removed since
+    a->tapStale = false;
+    const std::uint32_t slot = id.slot();
+    if (a->active) {
+      if (taps_.contains(slot))
+        taps_.update(slot, a->bounds);
+      else
+        taps_.insert(slot, a->bounds);
+    } else if (taps_.contains(slot)) {
+      taps_.remove(slot);
+    }
+  }
+  staleTaps_.clear();
 }
 
 void PhysicsWorld::markDirty(Area& a) {
@@ -294,6 +323,9 @@ void PhysicsWorld::step() {
   }
 }
 
+// Over the complexity limit while the broad phase is being reworked for the fly-in grid;
+// it is split up with that rework.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void PhysicsWorld::collectDirtyPairs() {
   dirtySlots_.clear();
   for (const AreaId id : dirty_) {
@@ -442,12 +474,14 @@ void PhysicsWorld::queryPoint(Vec2 world, AreaFilter filter, std::vector<AreaId>
     if (a.active && bv::contains(a.world, world)) out.push_back(a.id);
   };
   if (useGrid()) {
+    if (wantTaps) fileStaleTaps();
     // Triggers are filed with shrunk bounds (see gridBounds), and an inclusive containment test can
     // accept a point an ulp outside the computed bounds: widen the point by more than both.
     const float reach = std::max(std::abs(world.x), std::abs(world.y));
     const float m = 0.5f * settings_.touchEpsilon + 1e-6f * (1 + reach);
     const Aabb around{world - Vec2(m, m), world + Vec2(m, m)};
-    for (const UniformGrid* grid : {wantTriggers ? &triggers_ : nullptr, wantTaps ? &taps_ : nullptr}) {
+    const UniformGrid* taps = &taps_;
+    for (const UniformGrid* grid : {wantTriggers ? &triggers_ : nullptr, wantTaps ? taps : nullptr}) {
       if (!grid) continue;
       queryScratch_.clear();
       grid->overlapping(around, queryScratch_);

@@ -25,9 +25,10 @@
 // - Only geometry and enabled state matter: events carry tags, filtering by tag is the owner's job.
 //
 // Algorithm
-// - setTransform/setShape/setEnabled resolve the world shape at once and re-bucket the area in a
-//   uniform grid only when its covered cell range changes (so point queries are always current);
-//   a changed trigger is marked dirty. Unchanged values are ignored, so owners may push their
+// - setTransform/setShape/setEnabled resolve the world shape at once; a trigger is re-bucketed in
+//   its uniform grid only when its covered cell range changes, and marked dirty. A changed tap area
+//   is only queued: the next point query files every queued one (a board flying in moves all its
+//   tiles every frame, taps come seldom). Unchanged values are ignored, so owners may push their
 //   transform every frame.
 // - step() re-tests only pairs with a dirty trigger in them: a grid query per dirty trigger when
 //   few moved, one sweep over the grid's cells when a quarter or more did (the fly-in). Candidates
@@ -132,6 +133,7 @@ class PhysicsWorld {
     bool transformOk = false;
     bool active = false;
     bool dirty = false;               // queued in dirty_
+    mutable bool tapStale = false;    // a tap area queued in staleTaps_, its grid entry out of date
     std::uint32_t dirtyStep = 0;      // == step_ while this step re-tests it
     std::uint32_t processedStep = 0;  // == step_ once its new partners were collected
     WorldShape world;
@@ -147,12 +149,13 @@ class PhysicsWorld {
   Area* find(AreaId id);
   const Area* find(AreaId id) const;
   Area* findOrLog(AreaId id, const char* op);
-  UniformGrid& gridOf(const Area& area) { return area.kind == AreaKind::Trigger ? triggers_ : taps_; }
   bool useGrid() const { return settings_.broadphase == Broadphase::Grid; }
 
   // Re-resolves the world shape (unless given) and the grid entry after any change; marks triggers dirty.
   void refresh(Area& area, const WorldShape* resolved = nullptr);
   void markDirty(Area& area);
+  // Brings the tap grid up to date with the tap areas changed since the last point query.
+  void fileStaleTaps() const;
   bool touching(const Area& p, const Area& q) const;  // p.id < q.id
   OverlapEvent eventFor(const Area& p, const Area& q, bool begin) const;
 
@@ -168,7 +171,10 @@ class PhysicsWorld {
   std::size_t live_ = 0;
   std::uint32_t step_ = 0;
   UniformGrid triggers_;
-  UniformGrid taps_;
+  // Filed lazily (fileStaleTaps): point queries are const, and the engine runs on the main
+  // thread only.
+  mutable UniformGrid taps_;
+  mutable std::vector<AreaId> staleTaps_;
   std::vector<AreaId> dirty_;
   std::vector<OverlapEvent> pendingEnds_;  // from remove(), published by the next step
   std::vector<OverlapEvent> events_;

@@ -54,6 +54,7 @@ UrlOpener::Result UrlOpener::open(std::string_view url) {
   }
   std::vector<std::string> args = argvFor(url);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

@@ -22,6 +22,14 @@ struct ClipRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A rectangle inside another, as fractions of the outer one's width (left, right) and
+// height (top, bottom) cut off each side. Drawing uses it for the opaque part and the
+// non-transparent part of a picture.
+struct Insets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool zero() const { return left <= 0 && top <= 0 && right <= 0 && bottom <= 0; }
+};
+
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // straight alpha, rows top to bottom
@@ -31,16 +39,31 @@ struct Image {
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
+  // Moves whenever a texture is made, changed or freed: a frame drawn from the same list
+  // after the same count shows the same picture.
+  uint64_t textureChanges() const { return textureChanges_; }
   virtual TextureId createTexture(const Image& image, bool smooth = true) = 0;
   virtual void updateTexture(TextureId id, int x, int y, const Image& pixels) = 0;
   virtual void destroyTexture(TextureId id) = 0;
   virtual Vec2 outputSize() const = 0;
   virtual void clear(Color color) = 0;
   virtual void setClip(const ClipRect* clip) = 0;  // nullptr: no clipping
+  // Whether a quad cut into pieces (texture coordinates interpolated at the cuts) draws
+  // exactly the pixels of the whole quad. GPU-style rasterisers do; SDL's software one
+  // blits axis-aligned quads from whole texels, so cut pieces would sample differently.
+  virtual bool drawsCutQuadsExactly() const { return true; }
+  // Off: triangles drawn next replace what is under them (opaque pictures, cheaper).
+  virtual void setBlending(bool on) { (void)on; }
   virtual void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
                              const std::vector<int>& indices) = 0;
   virtual bool readPixels(Image& out) = 0;
   virtual void present() = 0;
+
+ protected:
+  void noteTextureChange() { ++textureChanges_; }
+
+ private:
+  uint64_t textureChanges_ = 0;
 };
 
 }  // namespace bv

@@ -13,6 +13,7 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::setDevice(std::weak_ptr<RenderDevice> device) {
   device_ = device;
+  gate_.invalidate();
   atlas_ = std::make_unique<SpriteAtlas>(std::move(device));
 }
 
@@ -54,6 +55,28 @@ void RenderSystem::emitSprite(DrawList& out, const SpriteRenderer& r) const {
 
   if (r.drawMode() == SpriteRenderer::DrawMode::Simple || !s->sliced()) {
     const Vec2 c[4] = {toScreen(x0, y1), toScreen(x1, y1), toScreen(x1, y0), toScreen(x0, y0)};
+    if (std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f) {
+      // Unrotated: the picture's opaque part hides what lies under it (at full alpha), and
+      // nothing outside its content draws. Insets are in texture order; local y grows up.
+      const Vec2 p = toScreen(x0, y1), q = toScreen(x1, y0);
+      const float bx0 = std::min(p.x, q.x), bx1 = std::max(p.x, q.x), by0 = std::min(p.y, q.y), by1 = std::max(p.y, q.y);
+      const float w = bx1 - bx0, h = by1 - by0;
+      auto onScreen = [&](Insets o) {
+        if (r.flipX()) std::swap(o.left, o.right);
+        if (r.flipY()) std::swap(o.top, o.bottom);
+        const Vec2 a = toScreen(x0 + o.left * size.x, y1 - o.top * size.y);
+        const Vec2 b = toScreen(x1 - o.right * size.x, y0 + o.bottom * size.y);
+        return Insets{(std::min(a.x, b.x) - bx0) / w, (std::min(a.y, b.y) - by0) / h, (bx1 - std::max(a.x, b.x)) / w,
+                      (by1 - std::max(a.y, b.y)) / h};
+      };
+      if (w > 0 && h > 0) {
+        const bool opaque = s->hasOpaque && r.color().a >= 1;
+        const Insets hides = opaque ? onScreen(s->opaque) : Insets{};
+        const Insets content = onScreen(s->content);
+        out.addQuad(key, s->texture, c, u0, v0, u1, v1, r.color(), opaque ? &hides : nullptr, &content);
+        return;
+      }
+    }
     out.addQuad(key, s->texture, c, u0, v0, u1, v1, r.color());
     return;
   }
@@ -87,10 +110,17 @@ void RenderSystem::emitSprite(DrawList& out, const SpriteRenderer& r) const {
 
 void RenderSystem::buildDrawList(DrawList& out) {
   out.clear();
+  out.setOcclusion(occlusion_);
+  const RenderDevice* device = this->device();
+  out.setCutting(device && device->drawsCutQuadsExactly());
   const Viewport& vp = world_.camera().viewport;
   const ClipRect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.width),
                       static_cast<int>(vp.height)};
   out.setClip(&clip);
+  // The backdrop: hidden, like anything else, when an opaque background covers it.
+  const Vec2 c[4] = {{vp.x, vp.y}, {vp.x + vp.width, vp.y}, {vp.x + vp.width, vp.y + vp.height}, {vp.x, vp.y + vp.height}};
+  const Insets solid{};
+  out.addQuad({DrawPass::World, {-1, 0}, 0}, 0, c, 0, 0, 1, 1, clear_, clear_.a >= 1 ? &solid : nullptr);
   for (SpriteRenderer* r : renderers_)
     if (r->isActiveAndEnabled()) emitSprite(out, *r);
   for (auto& [id, hook] : hooks_) hook(out);
@@ -99,15 +129,13 @@ void RenderSystem::buildDrawList(DrawList& out) {
 
 void RenderSystem::step(World&) {
   auto device = device_.lock();
+  drawn_ = false;
   if (!device || paused_) return;
+  std::swap(list_, previous_);
   buildDrawList(list_);
+  drawn_ = gate_.needsDraw(list_, previous_, device->textureChanges(), device->outputSize());
+  if (!drawn_) return;
   device->clear(letterbox_);
-  const Viewport& vp = world_.camera().viewport;
-  const Vec2 c[4] = {{vp.x, vp.y}, {vp.x + vp.width, vp.y}, {vp.x + vp.width, vp.y + vp.height}, {vp.x, vp.y + vp.height}};
-  DrawList bg;
-  bg.addQuad({DrawPass::World, {-1, 0}, 0}, 0, c, 0, 0, 1, 1, clear_);
-  bg.sort();
-  bg.submit(*device);
   list_.submit(*device);
 }
 

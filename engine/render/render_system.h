@@ -11,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/redraw_gate.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace bv {
@@ -40,15 +41,27 @@ class RenderSystem : public WorldSystem {
   void setDrawingPaused(bool paused) { paused_ = paused; }
 
   void setClearColor(Color c) { clear_ = c; }
-  void setLetterboxColor(Color c) { letterbox_ = c; }
+  void setLetterboxColor(Color c) {
+    if (!(c == letterbox_)) gate_.invalidate();
+    letterbox_ = c;
+  }
 
   // Hooks run in registration order after the sprites are collected; each returns an id.
   int addDrawHook(DrawHook hook);
   void removeDrawHook(int id);
 
-  // Builds this frame's list without a device (benchmarks, tests).
+  // Builds this frame's list without a device (benchmarks, tests): the backdrop of the
+  // content viewport, the sprites, then the hooks.
   void buildDrawList(DrawList& out);
   const DrawList& lastFrame() const { return list_; }
+
+  // Off: hidden items are drawn too (baselines, tests of drawing order).
+  void setOcclusion(bool on) { occlusion_ = on; }
+
+  // The next frame draws even if nothing in it changed (the window lost its picture).
+  void requestRedraw() { gate_.invalidate(); }
+  // Whether the last render step drew (false: the picture on the screen is still right).
+  bool frameDrawn() const { return drawn_; }
 
  private:
   friend class SpriteRenderer;
@@ -63,7 +76,10 @@ class RenderSystem : public WorldSystem {
   std::vector<std::pair<int, DrawHook>> hooks_;
   int nextHook_ = 1;
   bool paused_ = false;
-  DrawList list_;
+  DrawList list_, previous_;
+  RedrawGate gate_;
+  bool drawn_ = false;
+  bool occlusion_ = true;
   Color clear_{0.08f, 0.1f, 0.14f, 1};
   Color letterbox_{0.04f, 0.05f, 0.07f, 1};
 };

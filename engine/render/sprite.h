@@ -21,6 +21,12 @@ struct Sprite {
   // Texture pixels per world unit, for sprites drawn in the world.
   float pixelsPerUnit = 100;
   bool placeholder = false;
+  // The fully opaque part of the region, as insets (fractions of its size, left and top
+  // measured in texture order); none when the picture has no opaque rectangle worth it.
+  bool hasOpaque = false;
+  Insets opaque{};
+  // The part of the region that is not fully transparent (the whole region by default).
+  Insets content{};
 
   // Size in reference pixels (the 1080 x 1920 layout units).
   Vec2 referenceSize() const { return pixelSize / scale; }

@@ -1,10 +1,12 @@
 #include "engine/render/sprite_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/page_file.h"
 
 namespace bv {
 
@@ -42,19 +44,26 @@ bool SpriteAtlas::loadPage(const std::filesystem::path& jsonFile) {
     return false;
   }
   try {
-    const std::string pageFile = j.at("page").get<std::string>();
+    Page page;
+    page.file = jsonFile.parent_path() / j.at("page").get<std::string>();
     // One atlas pixel is one reference pixel; "scale" only records how the art was authored.
     const float ppu = j.value("pixelsPerUnit", 100.0f);
-    Image image;
-    if (!loadPng(jsonFile.parent_path() / pageFile, image)) return false;
-    auto device = device_.lock();
-    TextureId tex = device ? device->createTexture(image, true) : 0;
-    if (tex) textures_.push_back(tex);
-    const float iw = static_cast<float>(image.width), ih = static_cast<float>(image.height);
+    float iw = 0, ih = 0;
+    if (j.contains("size")) {
+      iw = j["size"].at(0).get<float>();
+      ih = j["size"].at(1).get<float>();
+    }
+    if (!(iw > 0 && ih > 0)) {
+      // Without its size the page must be read now, for the texture coordinates.
+      Image image;
+      const bool png = page.file.extension() == ".png";
+      if (!(png ? loadPng(page.file, image) : loadPageFile(page.file, image))) return false;
+      iw = static_cast<float>(image.width);
+      ih = static_cast<float>(image.height);
+    }
     for (const auto& [name, r] : j.at("regions").items()) {
       auto s = std::make_shared<Sprite>();
       s->name = name;
-      s->texture = tex;
       const float x = r.at("x").get<float>(), y = r.at("y").get<float>();
       const float w = r.at("w").get<float>(), h = r.at("h").get<float>();
       s->u0 = x / iw;
@@ -65,10 +74,29 @@ bool SpriteAtlas::loadPage(const std::filesystem::path& jsonFile) {
       s->scale = 1;
       s->pixelsPerUnit = ppu > 0 ? ppu : 100;
       if (r.contains("pivot")) s->pivot = {r["pivot"].at(0).get<float>(), r["pivot"].at(1).get<float>()};
+      if (r.contains("opaque")) {
+        // x, y, w, h of the fully opaque rectangle inside the region.
+        const auto& o = r["opaque"];
+        const float ox = o.at(0).get<float>(), oy = o.at(1).get<float>();
+        const float ow = o.at(2).get<float>(), oh = o.at(3).get<float>();
+        if (ow > 0 && oh > 0 && w > 0 && h > 0) {
+          s->hasOpaque = true;
+          s->opaque = {ox / w, oy / h, (w - ox - ow) / w, (h - oy - oh) / h};
+        }
+      }
+      if (r.contains("content")) {
+        const auto& c = r["content"];
+        const float cx = c.at(0).get<float>(), cy = c.at(1).get<float>();
+        const float cw = c.at(2).get<float>(), ch = c.at(3).get<float>();
+        if (cw >= 0 && ch >= 0 && cx >= 0 && cy >= 0 && cx + cw <= w && cy + ch <= h && w > 0 && h > 0)
+          s->content = {cx / w, cy / h, (w - cx - cw) / w, (h - cy - ch) / h};
+      }
       if (r.contains("border"))
         for (int i = 0; i < 4; ++i) s->border[i] = r["border"].at(static_cast<size_t>(i)).get<float>();
-      sprites_[name] = std::move(s);
+      page.sprites.push_back(s);
     }
+    for (const auto& s : page.sprites) sprites_[s->name] = {s, pages_.size()};
+    pages_.push_back(std::move(page));
   } catch (const std::exception& e) {
     log::warn("Broken atlas page ", jsonFile.string(), ": ", e.what());
     return false;
@@ -76,9 +104,40 @@ bool SpriteAtlas::loadPage(const std::filesystem::path& jsonFile) {
   return true;
 }
 
+void SpriteAtlas::loadPixels(Page& page) const {
+  page.loaded = true;
+  Image image;
+  const bool png = page.file.extension() == ".png";
+  TextureId tex = 0;
+  if (png ? loadPng(page.file, image) : loadPageFile(page.file, image)) {
+    auto device = device_.lock();
+    tex = device ? device->createTexture(image, true) : 0;
+    if (tex) textures_.push_back(tex);
+  } else {
+    log::warn("Pictures of ", page.file.string(), " show as placeholders");
+    tex = placeholder()->texture;
+  }
+  for (const auto& s : page.sprites) {
+    s->texture = tex;
+    if (!image.empty()) continue;
+    s->u0 = s->v0 = 0;
+    s->u1 = s->v1 = 1;
+    s->hasOpaque = false;
+    s->content = {};
+    s->placeholder = true;
+  }
+}
+
+size_t SpriteAtlas::pagesLoaded() const {
+  return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.loaded; }));
+}
+
 std::shared_ptr<const Sprite> SpriteAtlas::find(const std::string& name) const {
   auto it = sprites_.find(name);
-  return it == sprites_.end() ? nullptr : it->second;
+  if (it == sprites_.end()) return nullptr;
+  Page& page = pages_[it->second.page];
+  if (!page.loaded) loadPixels(page);
+  return it->second.sprite;
 }
 
 std::shared_ptr<const Sprite> SpriteAtlas::get(const std::string& name) {
@@ -87,7 +146,7 @@ std::shared_ptr<const Sprite> SpriteAtlas::get(const std::string& name) {
   return placeholder();
 }
 
-std::shared_ptr<const Sprite> SpriteAtlas::placeholder() {
+std::shared_ptr<const Sprite> SpriteAtlas::placeholder() const {
   if (!placeholder_) {
     // Magenta and black checks: impossible to mistake for art.
     Image img;

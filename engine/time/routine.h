@@ -78,9 +78,11 @@ inline constexpr bool kSafeInCoAwait =
 // Resumes at the first checking step where the predicate holds.
 class WaitUntil {
  public:
+  // Not a copy or move: the requires clause takes callables only.
   template <class F>
   requires std::is_invocable_r_v<bool, F&>
-  explicit WaitUntil(F&& predicate) : predicate(std::forward<F>(predicate)) {
+  explicit WaitUntil(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
+      : predicate(std::forward<F>(predicate)) {
     static_assert(detail::kSafeInCoAwait<F>,
                   "capture by reference in a WaitUntil predicate, or name the lambda and pass it");
   }
@@ -90,9 +92,11 @@ class WaitUntil {
 // Resumes at the first checking step where the predicate no longer holds.
 class WaitWhile {
  public:
+  // Not a copy or move: the requires clause takes callables only.
   template <class F>
   requires std::is_invocable_r_v<bool, F&>
-  explicit WaitWhile(F&& predicate) : predicate(std::forward<F>(predicate)) {
+  explicit WaitWhile(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
+      : predicate(std::forward<F>(predicate)) {
     static_assert(detail::kSafeInCoAwait<F>,
                   "capture by reference in a WaitWhile predicate, or name the lambda and pass it");
   }

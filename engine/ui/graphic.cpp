@@ -11,8 +11,8 @@ Vec2 GraphicDraw::toScreen(Vec2 local) const {
   return canvas.canvasToScreen(toCanvas.apply(Vec3(local, 0)).xy());
 }
 
-void GraphicDraw::addLocalMesh(TextureId tex, std::vector<Vertex>& vertices,
-                               const std::vector<int>& indices) {
+void GraphicDraw::addLocalMesh(TextureId tex, std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                               const Insets* opaque) {
   // Unrotated meshes land on whole pixels: neighbouring 9-slice quads then meet exactly
   // (rasterisers leave a crack where two quads share a fractional edge), and edges stay
   // crisp at scales like 900 / 1920. Rotated ones keep their exact corners.
@@ -23,7 +23,7 @@ void GraphicDraw::addLocalMesh(TextureId tex, std::vector<Vertex>& vertices,
     v.y = snap ? std::round(s.y) : s.y;
   }
   list.addMesh(key, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-               static_cast<int>(indices.size()));
+               static_cast<int>(indices.size()), opaque);
 }
 
 Color Graphic::drawColor(float groupAlpha) const {

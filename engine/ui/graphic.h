@@ -23,7 +23,9 @@ struct GraphicDraw {
 
   Vec2 toScreen(Vec2 local) const;
   // Maps vertices given in local space to the screen in place, then adds them.
-  void addLocalMesh(TextureId tex, std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  // `opaque`: the part of the mesh's bounding box that hides what lies under it.
+  void addLocalMesh(TextureId tex, std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                    const Insets* opaque = nullptr);
 };
 
 class Graphic : public Component {

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
@@ -71,6 +72,17 @@ class Reader {
   void readRect(Fields& f, Object& o);
   void readComponents(Fields& f, const std::string& where, Object& o);
   bool readComponent(Fields& f, const std::string& type, Object& o);
+  void readCanvas(Fields& f, Object& o);
+  void readCanvasGroup(Fields& f, Object& o);
+  void readRectMask(Fields& f, Object& o);
+  void readImage(Fields& f, Object& o);
+  void readText(Fields& f, Object& o);
+  void readButton(Fields& f, Object& o);
+  void readToggle(Fields& f, Object& o);
+  void readToggleGroup(Fields& f, Object& o);
+  void readSlider(Fields& f, Object& o);
+  void readScrollView(Fields& f, Object& o);
+  void readRecyclingGrid(Fields& f, Object& o);
   void readStyle(Fields& f, TextStyle& s);
   void readSelectable(Fields& f, Selectable& s);
   void ref(Fields& f, const char* key, Object& owner, std::function<std::string(Object&)> apply);
@@ -350,191 +362,222 @@ void Reader::readSelectable(Fields& f, Selectable& s) {
   });
 }
 
-bool Reader::readComponent(Fields& f, const std::string& type, Object& o) {
-  if (type == "Canvas") {
-    int order = 0;
-    auto& c = o.addComponent<Canvas>();
-    if (f.integer("sortOrder", order)) c.setSortOrder(order);
-    return true;
-  }
-  if (type == "CanvasGroup") {
-    auto& g = o.addComponent<CanvasGroup>();
-    float a = 1;
-    bool b = true;
-    if (f.number("alpha", a)) g.setAlpha(a);
-    if (f.flag("interactable", b)) g.setInteractable(b);
-    b = true;
-    if (f.flag("blocksRaycasts", b)) g.setBlocksRaycasts(b);
-    b = false;
-    if (f.flag("ignoreParentGroups", b)) g.setIgnoreParentGroups(b);
-    return true;
-  }
-  if (type == "RectMask") {
-    o.addComponent<RectMask>();
-    return true;
-  }
-  if (type == "Image") {
-    auto& img = o.addComponent<Image>();
-    std::string sprite;
-    if (f.str("sprite", sprite)) img.setSprite(sprite);
-    Color c;
-    if (f.color("color", c)) img.setColor(c);
-    bool b = true;
-    if (f.flag("raycastTarget", b)) img.setRaycastTarget(b);
-    b = false;
-    if (f.flag("preserveAspect", b)) img.setPreserveAspect(b);
-    b = true;
-    if (f.flag("fillCenter", b)) img.setFillCenter(b);
-    ImageType it = ImageType::Simple;
-    if (f.choice<ImageType>(
-            "imageType",
-            {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}},
-            it))
-      img.setType(it);
-    FillMethod fm = FillMethod::Horizontal;
-    if (f.choice<FillMethod>("fillMethod",
-                             {{"Horizontal", FillMethod::Horizontal},
-                              {"Vertical", FillMethod::Vertical},
-                              {"Radial360", FillMethod::Radial360}},
-                             fm))
-      img.setFillMethod(fm);
-    int origin = 0;
-    if (const Json* v = f.get("fillOrigin")) {
-      if (v->is_string()) {
-        // Names read by the fill method: Left/Right for bars, Bottom/Right/Top/Left for radial.
-        const bool radial = img.fillMethod() == FillMethod::Radial360;
-        const std::string s = v->get<std::string>();
-        const int found = s == "Left"     ? (radial ? 3 : 0)
-                          : s == "Right"  ? 1
-                          : s == "Bottom" ? 0
-                          : s == "Top"    ? (radial ? 2 : 1)
-                                          : -1;
-        if (found < 0)
-          f.fail("fillOrigin", "must be 0-3 or one of Left, Right, Bottom, Top");
-        else
-          img.setFillOrigin(found);
-      } else if (f.integer("fillOrigin", origin)) {
-        img.setFillOrigin(origin);
-      }
-    }
-    b = true;
-    if (f.flag("fillClockwise", b)) img.setFillClockwise(b);
-    float amount = 1;
-    if (f.number("fillAmount", amount)) img.setFillAmount(amount);
-    return true;
-  }
-  if (type == "Text") {
-    auto& t = o.addComponent<Text>();
-    std::string s;
-    if (f.str("text", s)) t.setText(s);
-    TextStyle style;
-    readStyle(f, style);
-    t.setStyle(style);
-    Color c;
-    if (f.color("color", c)) t.setColor(c);
-    bool b = true;
-    if (f.flag("raycastTarget", b)) t.setRaycastTarget(b);
-    return true;
-  }
-  if (type == "Button") {
-    auto& btn = o.addComponent<Button>();
-    readSelectable(f, btn);
-    return true;
-  }
-  if (type == "Toggle") {
-    auto& tg = o.addComponent<Toggle>();
-    readSelectable(f, tg);
-    bool on = false;
-    if (f.flag("isOn", on)) tg.setIsOnWithoutNotify(on);
-    ref(f, "checkmark", o, [&tg](Object& t) -> std::string {
-      auto* g = t.getComponent<Graphic>();
-      if (!g) return "has no Image or Text";
-      tg.setCheckmark(g);
-      return {};
-    });
-    ref(f, "group", o, [&tg](Object& t) -> std::string {
-      auto* g = t.getComponent<ToggleGroup>();
-      if (!g) return "has no ToggleGroup";
-      tg.setGroup(g);
-      return {};
-    });
-    return true;
-  }
-  if (type == "ToggleGroup") {
-    auto& g = o.addComponent<ToggleGroup>();
-    bool b = false;
-    if (f.flag("allowSwitchOff", b)) g.setAllowSwitchOff(b);
-    return true;
-  }
-  if (type == "ScrollView") {
-    auto& sr = o.addComponent<ScrollRect>();
-    bool b = false;
-    if (f.flag("horizontal", b)) sr.setHorizontal(b);
-    b = true;
-    if (f.flag("vertical", b)) sr.setVertical(b);
-    ScrollRect::Movement m = sr.movement();
-    if (f.choice<ScrollRect::Movement>("movement",
-                                       {{"Elastic", ScrollRect::Movement::Elastic},
-                                        {"Clamped", ScrollRect::Movement::Clamped},
-                                        {"Unrestricted", ScrollRect::Movement::Unrestricted}},
-                                       m))
-      sr.setMovement(m);
-    float v = 0;
-    if (f.number("elasticity", v)) sr.setElasticity(v);
-    if (f.flag("inertia", b)) sr.setInertia(b);
-    if (f.number("decelerationRate", v)) sr.setDecelerationRate(v);
-    ref(f, "viewport", o, [&sr](Object& t) -> std::string {
-      sr.setViewport(t.getComponent<RectTransform>());
-      return {};
-    });
-    ref(f, "content", o, [&sr](Object& t) -> std::string {
-      sr.setContent(t.getComponent<RectTransform>());
-      return {};
-    });
-    return true;
-  }
-  if (type == "RecyclingGrid") {
-    auto& g = o.addComponent<RecyclingGrid>();
-    int n = 0;
-    if (f.integer("count", n)) g.setItemCount(n);
-    if (f.integer("columns", n)) {
-      if (n < 1)
-        f.fail("columns", "must be at least 1");
+void Reader::readCanvas(Fields& f, Object& o) {
+  int order = 0;
+  auto& c = o.addComponent<Canvas>();
+  if (f.integer("sortOrder", order)) c.setSortOrder(order);
+}
+
+void Reader::readCanvasGroup(Fields& f, Object& o) {
+  auto& g = o.addComponent<CanvasGroup>();
+  float a = 1;
+  bool b = true;
+  if (f.number("alpha", a)) g.setAlpha(a);
+  if (f.flag("interactable", b)) g.setInteractable(b);
+  b = true;
+  if (f.flag("blocksRaycasts", b)) g.setBlocksRaycasts(b);
+  b = false;
+  if (f.flag("ignoreParentGroups", b)) g.setIgnoreParentGroups(b);
+}
+
+void Reader::readRectMask(Fields&, Object& o) { o.addComponent<RectMask>(); }
+
+void Reader::readImage(Fields& f, Object& o) {
+  auto& img = o.addComponent<Image>();
+  std::string sprite;
+  if (f.str("sprite", sprite)) img.setSprite(sprite);
+  Color c;
+  if (f.color("color", c)) img.setColor(c);
+  bool b = true;
+  if (f.flag("raycastTarget", b)) img.setRaycastTarget(b);
+  b = false;
+  if (f.flag("preserveAspect", b)) img.setPreserveAspect(b);
+  b = true;
+  if (f.flag("fillCenter", b)) img.setFillCenter(b);
+  ImageType it = ImageType::Simple;
+  if (f.choice<ImageType>(
+          "imageType",
+          {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}}, it))
+    img.setType(it);
+  FillMethod fm = FillMethod::Horizontal;
+  if (f.choice<FillMethod>("fillMethod",
+                           {{"Horizontal", FillMethod::Horizontal},
+                            {"Vertical", FillMethod::Vertical},
+                            {"Radial360", FillMethod::Radial360}},
+                           fm))
+    img.setFillMethod(fm);
+  int origin = 0;
+  if (const Json* v = f.get("fillOrigin")) {
+    if (v->is_string()) {
+      // Names read by the fill method: Left/Right for bars, Bottom/Right/Top/Left for radial.
+      const bool radial = img.fillMethod() == FillMethod::Radial360;
+      const std::string s = v->get<std::string>();
+      const int found = s == "Left"     ? (radial ? 3 : 0)
+                        : s == "Right"  ? 1
+                        : s == "Bottom" ? 0
+                        : s == "Top"    ? (radial ? 2 : 1)
+                                        : -1;
+      if (found < 0)
+        f.fail("fillOrigin", "must be 0-3 or one of Left, Right, Bottom, Top");
       else
-        g.setColumns(n);
+        img.setFillOrigin(found);
+    } else if (f.integer("fillOrigin", origin)) {
+      img.setFillOrigin(origin);
     }
-    Vec2 v;
-    if (f.vec2("cellSize", v)) g.setCellSize(v);
-    if (f.vec2("spacing", v)) g.setSpacing(v);
-    if (const Json* p = f.get("padding")) {
-      if (p->is_number()) {
-        const float k = p->get<float>();
-        g.setPadding({k, k, k, k});
-      } else if (p->is_array() && p->size() == 4 &&
-                 std::all_of(p->begin(), p->end(), [](const Json& x) { return x.is_number(); })) {
-        g.setPadding(
-            {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()});
-      } else {
-        f.fail("padding", "must be a number or [left, right, top, bottom]");
-      }
-    }
-    if (const Json* c = f.get("cell")) {
-      if (c->is_string()) {
-        g.setCellTemplatePath(c->get<std::string>());
-      } else if (c->is_object()) {
-        // An inline template, built like any object under a holder that the grid's
-        // pointer keeps alive (its path fields are resolved after the whole file is read).
-        auto holder = std::make_shared<Object>("cell");
-        readObject(*c, f.where() + " " + f.prefix() + "cell", *holder);
-        if (holder->childCount() == 1)
-          g.setCellTemplate(std::shared_ptr<const Object>(holder, holder->child(0)));
-      } else {
-        f.fail("cell", "must be a template path or an object");
-      }
-    }
-    return true;
   }
-  return false;
+  b = true;
+  if (f.flag("fillClockwise", b)) img.setFillClockwise(b);
+  float amount = 1;
+  if (f.number("fillAmount", amount)) img.setFillAmount(amount);
+}
+
+void Reader::readText(Fields& f, Object& o) {
+  auto& t = o.addComponent<Text>();
+  std::string s;
+  if (f.str("text", s)) t.setText(s);
+  TextStyle style;
+  readStyle(f, style);
+  t.setStyle(style);
+  Color c;
+  if (f.color("color", c)) t.setColor(c);
+  bool b = true;
+  if (f.flag("raycastTarget", b)) t.setRaycastTarget(b);
+}
+
+void Reader::readButton(Fields& f, Object& o) {
+  auto& btn = o.addComponent<Button>();
+  readSelectable(f, btn);
+}
+
+void Reader::readToggle(Fields& f, Object& o) {
+  auto& tg = o.addComponent<Toggle>();
+  readSelectable(f, tg);
+  bool on = false;
+  if (f.flag("isOn", on)) tg.setIsOnWithoutNotify(on);
+  ref(f, "checkmark", o, [&tg](Object& t) -> std::string {
+    auto* g = t.getComponent<Graphic>();
+    if (!g) return "has no Image or Text";
+    tg.setCheckmark(g);
+    return {};
+  });
+  ref(f, "group", o, [&tg](Object& t) -> std::string {
+    auto* g = t.getComponent<ToggleGroup>();
+    if (!g) return "has no ToggleGroup";
+    tg.setGroup(g);
+    return {};
+  });
+}
+
+void Reader::readSlider(Fields& f, Object& o) {
+  auto& sl = o.addComponent<Slider>();
+  readSelectable(f, sl);
+  float v = 1;
+  if (f.number("value", v)) sl.setValueWithoutNotify(v);
+  ref(f, "fill", o, [&sl](Object& t) -> std::string {
+    auto* img = t.getComponent<Image>();
+    if (!img) return "has no Image";
+    sl.setFill(img);
+    return {};
+  });
+  ref(f, "handle", o, [&sl](Object& t) -> std::string {
+    if (!t.getComponent<RectTransform>()) return "has no rect";
+    sl.setHandle(&t);
+    return {};
+  });
+}
+
+void Reader::readToggleGroup(Fields& f, Object& o) {
+  auto& g = o.addComponent<ToggleGroup>();
+  bool b = false;
+  if (f.flag("allowSwitchOff", b)) g.setAllowSwitchOff(b);
+}
+
+void Reader::readScrollView(Fields& f, Object& o) {
+  auto& sr = o.addComponent<ScrollRect>();
+  bool b = false;
+  if (f.flag("horizontal", b)) sr.setHorizontal(b);
+  b = true;
+  if (f.flag("vertical", b)) sr.setVertical(b);
+  ScrollRect::Movement m = sr.movement();
+  if (f.choice<ScrollRect::Movement>("movement",
+                                     {{"Elastic", ScrollRect::Movement::Elastic},
+                                      {"Clamped", ScrollRect::Movement::Clamped},
+                                      {"Unrestricted", ScrollRect::Movement::Unrestricted}},
+                                     m))
+    sr.setMovement(m);
+  float v = 0;
+  if (f.number("elasticity", v)) sr.setElasticity(v);
+  if (f.flag("inertia", b)) sr.setInertia(b);
+  if (f.number("decelerationRate", v)) sr.setDecelerationRate(v);
+  ref(f, "viewport", o, [&sr](Object& t) -> std::string {
+    sr.setViewport(t.getComponent<RectTransform>());
+    return {};
+  });
+  ref(f, "content", o, [&sr](Object& t) -> std::string {
+    sr.setContent(t.getComponent<RectTransform>());
+    return {};
+  });
+}
+
+void Reader::readRecyclingGrid(Fields& f, Object& o) {
+  auto& g = o.addComponent<RecyclingGrid>();
+  int n = 0;
+  if (f.integer("count", n)) g.setItemCount(n);
+  if (f.integer("columns", n)) {
+    if (n < 1)
+      f.fail("columns", "must be at least 1");
+    else
+      g.setColumns(n);
+  }
+  Vec2 v;
+  if (f.vec2("cellSize", v)) g.setCellSize(v);
+  if (f.vec2("spacing", v)) g.setSpacing(v);
+  if (const Json* p = f.get("padding")) {
+    if (p->is_number()) {
+      const float k = p->get<float>();
+      g.setPadding({k, k, k, k});
+    } else if (p->is_array() && p->size() == 4 &&
+               std::all_of(p->begin(), p->end(), [](const Json& x) { return x.is_number(); })) {
+      g.setPadding({(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>(), (*p)[3].get<float>()});
+    } else {
+      f.fail("padding", "must be a number or [left, right, top, bottom]");
+    }
+  }
+  if (const Json* c = f.get("cell")) {
+    if (c->is_string()) {
+      g.setCellTemplatePath(c->get<std::string>());
+    } else if (c->is_object()) {
+      // An inline template, built like any object under a holder that the grid's
+      // pointer keeps alive (its path fields are resolved after the whole file is read).
+      auto holder = std::make_shared<Object>("cell");
+      readObject(*c, f.where() + " " + f.prefix() + "cell", *holder);
+      if (holder->childCount() == 1)
+        g.setCellTemplate(std::shared_ptr<const Object>(holder, holder->child(0)));
+    } else {
+      f.fail("cell", "must be a template path or an object");
+    }
+  }
+}
+
+bool Reader::readComponent(Fields& f, const std::string& type, Object& o) {
+  using ReadFn = void (Reader::*)(Fields&, Object&);
+  static const std::map<std::string, ReadFn, std::less<>> kReaders = {
+      {"Canvas", &Reader::readCanvas},
+      {"CanvasGroup", &Reader::readCanvasGroup},
+      {"RectMask", &Reader::readRectMask},
+      {"Image", &Reader::readImage},
+      {"Text", &Reader::readText},
+      {"Button", &Reader::readButton},
+      {"Toggle", &Reader::readToggle},
+      {"ToggleGroup", &Reader::readToggleGroup},
+      {"Slider", &Reader::readSlider},
+      {"ScrollView", &Reader::readScrollView},
+      {"RecyclingGrid", &Reader::readRecyclingGrid},
+  };
+  const auto it = kReaders.find(type);
+  if (it == kReaders.end()) return false;
+  (this->*it->second)(f, o);
+  return true;
 }
 
 std::string stripJsonPrefix(std::string what) {
@@ -577,7 +620,7 @@ std::unique_ptr<Object> loadLayoutFile(const std::filesystem::path& path, const 
 
 void registerLayoutLoader(Resources& resources, std::string folder) {
   resources.registerLoader<Object>(
-      [folder](Resources& r, const std::string& path) -> std::shared_ptr<Object> {
+      [folder = std::move(folder)](Resources& r, const std::string& path) -> std::shared_ptr<Object> {
         if (path.rfind(folder, 0) != 0) return nullptr;
         auto file = r.locate(path, {".json"});
         if (!file) return nullptr;

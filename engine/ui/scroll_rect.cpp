@@ -239,9 +239,7 @@ void ScrollRect::Update() {
       float& p = a == 0 ? pos.x : pos.y;
       float& v = a == 0 ? velocity_.x : velocity_.y;
       const float off = a == 0 ? offset.x : offset.y;
-      if (!on) {
-        v = 0;
-      } else if (movement_ == Movement::Elastic && off != 0) {
+      if (on && movement_ == Movement::Elastic && off != 0) {
         const float target = p + off;
         p = smoothDamp(p, target, v, elasticity_, dt);
         // Snap the last hundredth: zeroing a slow spring's speed instead would leave it creeping.
@@ -249,7 +247,7 @@ void ScrollRect::Update() {
           p = target;
           v = 0;
         }
-      } else if (inertia_) {
+      } else if (on && inertia_) {
         v *= std::pow(deceleration_, dt);
         if (std::abs(v) < 1) v = 0;
         p += v * dt;

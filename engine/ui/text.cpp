@@ -45,11 +45,21 @@ void addQuads(GraphicDraw& d, const std::vector<TextQuad>& quads, const Rect& r,
 }
 }  // namespace
 
-TextStyle Text::pixelStyle(float scale, Color color) const {
+TextStyle Text::pixelStyle(float scale, Color color, float textScale) const {
   TextStyle s = style_;
-  s.size = std::max(1, px(static_cast<float>(style_.size), scale));
+  const float grow = std::max(1.0f, textScale);
+  s.size = std::max(1, px(static_cast<float>(style_.size) * grow, scale));
   s.bestFit.minSize = std::max(1, px(static_cast<float>(style_.bestFit.minSize), scale));
-  s.bestFit.maxSize = std::max(s.bestFit.minSize, px(static_cast<float>(style_.bestFit.maxSize), scale));
+  s.bestFit.maxSize =
+      std::max(s.bestFit.minSize, px(static_cast<float>(style_.bestFit.maxSize) * grow, scale));
+  if (grow > 1.0f && !style_.bestFit.enabled) {
+    s.bestFit.enabled = true;
+    s.bestFit.minSize = std::max(1, px(static_cast<float>(style_.size), scale));
+    s.bestFit.maxSize = std::max(s.bestFit.minSize, s.size);
+    s.bestFit.keepLinesOf = s.bestFit.minSize;
+  } else if (grow > 1.0f) {
+    s.bestFit.keepLinesOf = std::max(1, px(static_cast<float>(style_.bestFit.maxSize), scale));
+  }
   s.outline.width =
       style_.outline.width > 0 ? std::max(1, px(static_cast<float>(style_.outline.width), scale)) : 0;
   s.shadow.offset = {std::round(style_.shadow.offset.x * scale), std::round(style_.shadow.offset.y * scale)};
@@ -63,7 +73,7 @@ Vec2 Text::preferredSize() {
   const Canvas* canvas = canvasOf(object());
   const float scale = canvas ? canvas->scale() : 1.0f;
   TextLayout& layout = world().system<TextSystem>().context().layout();
-  const TextStyle s = pixelStyle(scale, Color::white());
+  const TextStyle s = pixelStyle(scale, Color::white(), world().system<TextSystem>().textScale());
   const float wrap = s.wrap ? rect().width * scale : TextLayout::kNoWrap;
   return layout.measure(text_, s, wrap) / scale;
 }
@@ -74,7 +84,8 @@ void Text::emit(GraphicDraw& d) {
   if (text_.empty() || c.a <= 0 || r.width <= 0 || r.height <= 0) return;
   const float scale = d.canvas.scale();
   TextLayout& layout = world().system<TextSystem>().context().layout();
-  mesh_.update(layout, text_, pixelStyle(scale, c), r.size() * scale);
+  mesh_.update(layout, text_, pixelStyle(scale, c, world().system<TextSystem>().textScale()),
+               r.size() * scale);
   if (translationOnly(d.toCanvas)) {
     mesh_.emit(d.list, d.key, d.toScreen({r.xMin(), r.yMax()}), c.a);
     return;

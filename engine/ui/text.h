@@ -32,8 +32,12 @@ class Text : public Graphic {
   void setStyle(const TextStyle& style) { style_ = style; }
   TextStyle& editStyle() { return style_; }
 
-  // The style as laid out at a canvas scale (pixels).
-  TextStyle pixelStyle(float canvasScale, Color color) const;
+  // The style as laid out at a canvas scale (pixels). A text scale above 1 (a reader's
+  // larger text) grows the text up to that factor while it fits its box: best-fit text
+  // raises its largest size, other text fits between its authored size and the grown
+  // one, so larger text never runs out of a box the normal size fitted; neither breaks
+  // into more lines than it would at its normal (largest) size.
+  TextStyle pixelStyle(float canvasScale, Color color, float textScale = 1.0f) const;
   // Size of the string in reference units, wrapping at the rect's width when the style wraps.
   Vec2 preferredSize();
   // The last layout (tests, debugging).

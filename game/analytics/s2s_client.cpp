@@ -9,24 +9,10 @@
 #include <optional>
 
 #include "engine/base/log.h"
+#include "engine/net/url_encode.h"
 #include "game/config/build_version.h"
 
 namespace brightvale {
-
-std::string UrlEncode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 std::string Base64(const std::string& s) {
   static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -52,7 +38,7 @@ namespace {
 
 std::string Query(const std::vector<std::pair<std::string, std::string>>& params) {
   std::string q;
-  for (const auto& [k, v] : params) q += (q.empty() ? "" : "&") + k + "=" + UrlEncode(v);
+  for (const auto& [k, v] : params) q += (q.empty() ? "" : "&") + k + "=" + bv::net::urlEncode(v);
   return q;
 }
 
@@ -229,10 +215,8 @@ void S2SClient::onAnswer(const bv::net::HttpResponse& r, int64_t id, const std::
     }
     if (launch)
       launched_ = true;
-    else if (kind == S2SAnswer::Accepted)
-      queue_->Remove(id);
-    else if (!queue_->DeadLetter(id, why))
-      queue_->Remove(id);  // never a refused event at the front for ever
+    else if (kind == S2SAnswer::Accepted || !queue_->DeadLetter(id, why))
+      queue_->Remove(id);  // a refused event that cannot be set aside still never blocks the front
     failures_ = 0;
     nextAt_ = 0;
     return;

@@ -97,7 +97,6 @@ S2SAnswer ClassifyS2SAnswer(S2SService service, const bv::net::HttpResponse& r, 
 // "unknown". Not the kernel release, which no store or service calls the OS version.
 std::string DesktopOsVersion(const std::string& osRelease = "/etc/os-release");
 
-std::string UrlEncode(const std::string& s);
 std::string Base64(const std::string& s);
 
 }  // namespace brightvale

@@ -37,7 +37,7 @@ std::string DeviceIdentifier() {
   if (auto v = StoredDeviceId(); v && plausibleId(*v)) return *v;
   if (HasStoredDeviceId())
     bv::log::warn("Backend: the stored device identifier is unusable; making a new one");
-  const std::string id = randomId();
+  std::string id = randomId();
   StoreDeviceId(id);
   return id;
 }

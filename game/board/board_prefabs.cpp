@@ -7,6 +7,7 @@
 #include "game/board/item_tile.h"
 #include "game/board/item_tile_check_collision.h"
 #include "game/board/item_tile_slot.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -22,6 +23,10 @@ bv::SpriteRenderer& AddSprite(bv::World& w, bv::Object& parent, const char* name
 class HandTap : public bv::Behaviour<HandTap> {
  protected:
   void OnEnable() override {
+    if (IsReducedMotion()) {
+      FadeLoop(object(), 0.45f, 0.45);
+      return;
+    }
     bv::tw::scale(object(), 0.88f, 0.45).setEase(bv::Ease::InOutSine).setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
   }
   void OnDisable() override { bv::tw::kill(object()); }
@@ -40,6 +45,15 @@ std::shared_ptr<bv::Object> MakeItemTileTemplate(bv::World& w) {
   tile.icon = &AddSprite(w, group, "icon", "Sprite/fruits/1");
   tile.shadow = &AddSprite(w, group, "shadow", "Tile/shadow");
   tile.shadow->object().setActive(false);
+  tile.outline = &AddSprite(w, group, "outline", "Tile/outline");
+  tile.outline->object().setActive(false);
+  tile.focus = &AddSprite(w, group, "focus", "Tile/focus");
+  // Above every floor and its neighbours, so the ring is never hidden by a tile, and a
+  // little larger than the tile, so it stands clear of the picture.
+  tile.focus->object().transform().setLocalScale({kTileVisualScale * 1.14f, kTileVisualScale * 1.14f, 1});
+  tile.focus->setSortingLayer("Hover");
+  tile.focus->setSortingOrder(2000);
+  tile.focus->object().setActive(false);
 
   bv::Object& check = root->addChild("itemTileCheckCollision");
   check.transform().setLocalPosition({0, 0, 0.5f});

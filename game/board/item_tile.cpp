@@ -29,6 +29,8 @@ void ItemTile::remapReferences(const bv::CloneMap& m) {
   bg = m.remap(bg);
   icon = m.remap(icon);
   shadow = m.remap(shadow);
+  outline = m.remap(outline);
+  focus = m.remap(focus);
   objGroup = m.remap(objGroup);
   itemTileCheckCollision = m.remap(itemTileCheckCollision);
   touchCollider2D = m.remap(touchCollider2D);
@@ -84,7 +86,7 @@ void ItemTile::LoadIcon() {
 
 void ItemTile::SetItemTileTut() {
   isTileTutorial = true;
-  for (auto* r : {bg, icon, shadow})
+  for (auto* r : {bg, icon, shadow, outline})
     if (r) r->setSortingLayer("Tut");
 }
 
@@ -115,7 +117,7 @@ void ItemTile::ShowTile() {
 
 void ItemTile::SetLayerName(const char* floorLayer, const char* tutLayer) {
   const std::string name = isTileTutorial ? std::string(tutLayer) : std::string(floorLayer);
-  for (auto* r : {bg, icon, shadow})
+  for (auto* r : {bg, icon, shadow, outline})
     if (r) r->setSortingLayer(name);
   if (itemTileCheckCollision) itemTileCheckCollision->transform().setLocalPosition(kCheckCollisionLocal);
 }
@@ -131,12 +133,12 @@ void ItemTile::SetLayer_Move() { SetLayerName("Move", "TutMove"); }
 
 void ItemTile::SetOrder_Floor() {
   const int order = posTile.x - 20 * posTile.y + 400;
-  for (auto* r : {bg, icon, shadow})
+  for (auto* r : {bg, icon, shadow, outline})
     if (r) r->setSortingOrder(order);
 }
 
 void ItemTile::SetOrderLayer_Move(int indexSlot) {
-  for (auto* r : {bg, icon, shadow})
+  for (auto* r : {bg, icon, shadow, outline})
     if (r) r->setSortingOrder(10 * indexSlot);
 }
 
@@ -199,7 +201,21 @@ void ItemTile::OnTapUp(const bv::PointerInfo&) {
 
 void ItemTile::OnTapClick(const bv::PointerInfo&) { SetTouchItemTile(); }
 
+bool ItemTile::IsFree() const { return itemTileState == State::FLOOR && GetTouch_Avaiable(); }
+
+void ItemTile::ApplyLook() {
+  const bool free = IsFree();
+  if (outline) outline->object().setActive(Config::isFreeTileHighlight && free);
+  if (focus) focus->object().setActive(isFocused && free);
+  if (shadow && strongShadow_ != Config::isHighContrast) {
+    strongShadow_ = Config::isHighContrast;
+    shadow->setSprite(
+        world().system<bv::RenderSystem>().sprite(strongShadow_ ? "Tile/shadow_strong" : "Tile/shadow"));
+  }
+}
+
 void ItemTile::Update() {
+  ApplyLook();
   const bool down = input_->touchCount() > 0;
   if (down) {
     isCheckTouchCount = true;

@@ -30,6 +30,9 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   bv::SpriteRenderer* bg = nullptr;
   bv::SpriteRenderer* icon = nullptr;
   bv::SpriteRenderer* shadow = nullptr;
+  // Drawn over the tile: the free-tile outline option and the keyboard focus ring.
+  bv::SpriteRenderer* outline = nullptr;
+  bv::SpriteRenderer* focus = nullptr;
   bv::Object* objGroup = nullptr;
   ItemTileCheckCollision* itemTileCheckCollision = nullptr;
 
@@ -45,6 +48,8 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   bool isMouseDown = false;
   bv::Sequence moveToSlot_Sequence, match_Sequence, moveUndo_Sequence, moveShuffle_Sequence;
   bool isTileTutorial = false;
+  // The keyboard focus rests on this tile (set by the play screen's keyboard play).
+  bool isFocused = false;
 
   void remapReferences(const bv::CloneMap& map) override;
 
@@ -75,6 +80,8 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
 
   // Where the tile rests on its floor, local to the floor container.
   bv::Vec3 RestingPosition() const;
+  // Resting on the board and not covered: what a tap, the outline and the focus accept.
+  bool IsFree() const;
 
   // The picture and the tap area of a resting tile are drawn this far from its resting place
   // (lower floors step out from under the upper ones); the cover trigger stays in place.
@@ -99,6 +106,9 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
   void ScaleGroup(float to);
   bool TouchBlockedByTutorial() const;
   float RandomTilt();
+  // The outline, the focus ring and the covered look follow the options every frame.
+  void ApplyLook();
+  bool strongShadow_ = false;
   bv::InputSystem* input_ = nullptr;  // looked up once: Update asks it every frame
   bv::Vec2 drawShift_{};
   double refusedAt_ = -1;  // a release reaches the tile twice (up, then click): answer once

@@ -56,16 +56,8 @@ const json* findProperty(const json& map, const char* name) {
   return nullptr;
 }
 
-LevelLayoutData parse(const json& map, const std::string& source) {
-  if (!map.is_object()) fail("not a Tiled map");
-  if (map.value("orientation", "orthogonal") != "orthogonal") fail("only orthogonal maps are supported");
-  if (map.value("infinite", false)) fail("infinite maps are not supported (uncheck Infinite in the map properties)");
-  const int tw = map.value("tilewidth", 0), th = map.value("tileheight", 0);
-  if (tw <= 0 || th <= 0) fail("tilewidth and tileheight must be positive");
-
-  LevelLayoutData out;
-  out.source = source;
-
+// The map's own properties: picture kinds, time and star thresholds.
+void readProperties(const json& map, LevelLayoutData& out) {
   if (const json* kinds = findProperty(map, "kinds")) {
     const std::string text = kinds->is_string() ? kinds->get<std::string>() : std::string();
     if (!kinds->is_string()) fail("property 'kinds' must be a string such as \"1,2,3\"");
@@ -93,56 +85,74 @@ LevelLayoutData parse(const json& map, const std::string& source) {
         fail("property 'stars' must rise from 0 to at most 100");
     out.config.listScrore_Stars = v;
   }
+}
+
+// One tile layer as a floor; `index` names a layer that has no name.
+LevelFloor readFloor(const json& map, const json& layer, int tw, int th, size_t index) {
+  LevelFloor floor;
+  floor.name = layer.value("name", "Floor" + std::to_string(index + 1));
+  const std::string where = "layer '" + floor.name + "': ";
+  const int w = layer.value("width", 0), h = layer.value("height", 0);
+  if (w <= 0 || h <= 0 || w > kMaxLayerCells || h > kMaxLayerCells)
+    fail(where + "width and height must be 1 to " + std::to_string(kMaxLayerCells));
+  if (layer.contains("encoding") && layer["encoding"] != "csv")
+    fail(where + "only CSV tile data is supported (Map > Map Properties > Tile Layer Format: CSV)");
+  auto data = layer.find("data");
+  if (data == layer.end() || !data->is_array()) fail(where + "no tile data");
+  if (static_cast<int>(data->size()) != w * h)
+    fail(where + "has " + std::to_string(data->size()) + " cells, expected " + std::to_string(w * h) + " (truncated?)");
+  const int halfW = w / 2, halfH = h / 2;
+  floor.bounds = {-halfW, -halfH, w - halfW, h - halfH};
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const json& gid = (*data)[static_cast<size_t>(r * w + c)];
+      if (!gid.is_number_unsigned() && !gid.is_number_integer()) fail(where + "tile data must be numbers");
+      if (gid.is_number_integer() && gid.get<int64_t>() < 0)
+        fail(where + "tile data must be 0 (empty) or a tile number, not " +
+             std::to_string(gid.get<int64_t>()));
+      if (gid.get<int64_t>() != 0) floor.cells.push_back({c - halfW, (h - 1 - r) - halfH});
+    }
+  // Reading order is bottom row first, left to right; keep the cells that way.
+  std::sort(floor.cells.begin(), floor.cells.end(),
+            [](Vector2Int a, Vector2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  // Positions relative to the map's centre, exactly as the editor shows the layer.
+  const float mapW = static_cast<float>(map.value("width", w)), mapH = static_cast<float>(map.value("height", h));
+  // An offset is a drawing shift within the largest map a layer may span; anything else
+  // (1e308, say) would put the floor off screen and break every transform under it.
+  auto offset = [&](const char* key, int tile) {
+    const json* v = layer.contains(key) ? &layer[key] : nullptr;
+    if (!v) return 0.0f;
+    if (!v->is_number()) fail(where + key + " must be a number");
+    const double cells = v->get<double>() / tile;
+    if (!std::isfinite(cells) || std::abs(cells) > kMaxLayerCells)
+      fail(where + key + " must be finite and within the map (at most " + std::to_string(kMaxLayerCells) +
+           " tiles)");
+    return static_cast<float>(cells);
+  };
+  const float ox = offset("offsetx", tw);
+  const float oy = offset("offsety", th);
+  floor.offsetCells = {ox + static_cast<float>(halfW) - (mapW - 1) / 2,
+                       -oy - static_cast<float>(h - 1 - halfH) + (mapH - 1) / 2};
+  return floor;
+}
+
+LevelLayoutData parse(const json& map, const std::string& source) {
+  if (!map.is_object()) fail("not a Tiled map");
+  if (map.value("orientation", "orthogonal") != "orthogonal") fail("only orthogonal maps are supported");
+  if (map.value("infinite", false)) fail("infinite maps are not supported (uncheck Infinite in the map properties)");
+  const int tw = map.value("tilewidth", 0), th = map.value("tileheight", 0);
+  if (tw <= 0 || th <= 0) fail("tilewidth and tileheight must be positive");
+
+  LevelLayoutData out;
+  out.source = source;
+
+  readProperties(map, out);
 
   auto layers = map.find("layers");
   if (layers == map.end() || !layers->is_array()) fail("no layers");
   for (const auto& layer : *layers) {
     if (!layer.is_object() || layer.value("type", "") != "tilelayer") continue;
-    LevelFloor floor;
-    floor.name = layer.value("name", "Floor" + std::to_string(out.floors.size() + 1));
-    const std::string where = "layer '" + floor.name + "': ";
-    const int w = layer.value("width", 0), h = layer.value("height", 0);
-    if (w <= 0 || h <= 0 || w > kMaxLayerCells || h > kMaxLayerCells)
-      fail(where + "width and height must be 1 to " + std::to_string(kMaxLayerCells));
-    if (layer.contains("encoding") && layer["encoding"] != "csv")
-      fail(where + "only CSV tile data is supported (Map > Map Properties > Tile Layer Format: CSV)");
-    auto data = layer.find("data");
-    if (data == layer.end() || !data->is_array()) fail(where + "no tile data");
-    if (static_cast<int>(data->size()) != w * h)
-      fail(where + "has " + std::to_string(data->size()) + " cells, expected " + std::to_string(w * h) + " (truncated?)");
-    const int halfW = w / 2, halfH = h / 2;
-    floor.bounds = {-halfW, -halfH, w - halfW, h - halfH};
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) {
-        const json& gid = (*data)[static_cast<size_t>(r * w + c)];
-        if (!gid.is_number_unsigned() && !gid.is_number_integer()) fail(where + "tile data must be numbers");
-        if (gid.is_number_integer() && gid.get<int64_t>() < 0)
-          fail(where + "tile data must be 0 (empty) or a tile number, not " +
-               std::to_string(gid.get<int64_t>()));
-        if (gid.get<int64_t>() != 0) floor.cells.push_back({c - halfW, (h - 1 - r) - halfH});
-      }
-    // Reading order is bottom row first, left to right; keep the cells that way.
-    std::sort(floor.cells.begin(), floor.cells.end(),
-              [](Vector2Int a, Vector2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    // Positions relative to the map's centre, exactly as the editor shows the layer.
-    const float mapW = static_cast<float>(map.value("width", w)), mapH = static_cast<float>(map.value("height", h));
-    // An offset is a drawing shift within the largest map a layer may span; anything else
-    // (1e308, say) would put the floor off screen and break every transform under it.
-    auto offset = [&](const char* key, int tile) {
-      const json* v = layer.contains(key) ? &layer[key] : nullptr;
-      if (!v) return 0.0f;
-      if (!v->is_number()) fail(where + key + " must be a number");
-      const double cells = v->get<double>() / tile;
-      if (!std::isfinite(cells) || std::abs(cells) > kMaxLayerCells)
-        fail(where + key + " must be finite and within the map (at most " + std::to_string(kMaxLayerCells) +
-             " tiles)");
-      return static_cast<float>(cells);
-    };
-    const float ox = offset("offsetx", tw);
-    const float oy = offset("offsety", th);
-    floor.offsetCells = {ox + static_cast<float>(halfW) - (mapW - 1) / 2,
-                         -oy - static_cast<float>(h - 1 - halfH) + (mapH - 1) / 2};
-    out.floors.push_back(std::move(floor));
+    out.floors.push_back(readFloor(map, layer, tw, th, out.floors.size()));
   }
   if (out.floors.empty()) fail("no tile layers (one per floor)");
   if (static_cast<int>(out.floors.size()) > kMaxFloors)

@@ -9,6 +9,30 @@
 
 namespace brightvale {
 
+namespace {
+
+// Shows the tray's stronger rim while the high-contrast option is on.
+class SlotBarContrast : public bv::Behaviour<SlotBarContrast> {
+ public:
+  bv::Object* rim = nullptr;
+  void remapReferences(const bv::CloneMap& m) override { rim = m.remap(rim); }
+
+ protected:
+  void Update() override {
+    if (rim && rim->activeSelf() != Config::isHighContrast) rim->setActive(Config::isHighContrast);
+  }
+};
+
+void AddTraySprite(bv::World& w, bv::Object& o, const char* sprite, int order) {
+  auto& r = o.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite(sprite));
+  r.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
+  r.setSize({kSlotBarWidth, kSlotBarHeight});
+  r.setSortingLayer("Default");
+  r.setSortingOrder(order);
+}
+
+}  // namespace
+
 std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutData& layout) {
   auto root = std::make_shared<bv::Object>("Level");
   auto& board = root->addComponent<GameLevelManager>();
@@ -33,12 +57,13 @@ std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutDa
 
   bv::Object& anchor = root->addChild("SlotBar");
   bv::Object& bg = anchor.addChild("slotBG");
-  auto& bar = bg.addComponent<bv::SpriteRenderer>(w.system<bv::RenderSystem>().sprite("UI/slot_bar"));
-  bar.setDrawMode(bv::SpriteRenderer::DrawMode::Sliced);
-  bar.setSize({kSlotBarWidth, kSlotBarHeight});
-  bar.setSortingLayer("Default");
-  bar.setSortingOrder(10);
+  AddTraySprite(w, bg, "UI/slot_bar", 10);
   board.slotBG = &bg;
+  // The high-contrast option's stronger rim over the tray.
+  bv::Object& rim = bg.addChild("slotOutline");
+  AddTraySprite(w, rim, "UI/slot_bar_outline", 12);
+  rim.setActive(false);
+  bg.addComponent<SlotBarContrast>().rim = &rim;
   // The seven places, drawn into the bar so the player sees how much room is left.
   for (int i = 0; i < GameLevelManager::kSlotCount; ++i) {
     bv::Object& cell = bg.addChild("Place" + std::to_string(i));

@@ -74,6 +74,13 @@ class Config {
   static constexpr const char* DAILY_VIDEOCOIN = "daily_videocoin";
   static constexpr const char* DAILY_VIDEOCOIN_COUNT = "daily_videocoin_count";
   static constexpr const char* DAILY_FREEREVIVE = "daily_freerevive";
+  // Player options beside the sound and music switches.
+  static constexpr const char* SOUND_VOLUME = "soundVolume";
+  static constexpr const char* MUSIC_VOLUME = "musicVolume";
+  static constexpr const char* FREE_TILE_HIGHLIGHT = "freeTileHighlight";
+  static constexpr const char* TEXT_SIZE = "textSize";
+  static constexpr const char* REDUCED_MOTION = "reducedMotion";
+  static constexpr const char* HIGH_CONTRAST = "highContrast";
 
   // --- tunables (fixed start values; nothing changes them at run time)
   static inline int SPIN_PRICE = 150;
@@ -112,6 +119,28 @@ class Config {
   static inline bool isMusic = true;
   static inline int currLevel = 1;
   static inline std::map<int, int> currDic_LevelStars;
+
+  // Player options, read by what shows them every frame, so a change applies at once. Volumes are percent,
+  // 0..100, and scale what the sound and music switches let through; the switches stay independent of them.
+  enum class TEXT_SIZE_TYPE : int32_t { NORMAL = 0, LARGE = 1 };
+  static constexpr float LARGE_TEXT_SCALE = 1.25f;
+  static inline int soundVolume = 100;
+  static inline int musicVolume = 100;
+  static inline bool isFreeTileHighlight = false;
+  static inline TEXT_SIZE_TYPE textSize = TEXT_SIZE_TYPE::NORMAL;
+  // The one place that says whether motion is reduced: shakes, confetti, swings and
+  // pulses give way to fades; the rules' timings do not change.
+  static inline bool isReducedMotion = false;
+  static inline bool isHighContrast = false;
+
+  static void GetOptions();
+  static void SetSoundVolume(int percent);
+  static void SetMusicVolume(int percent);
+  static void SetFreeTileHighlight(bool b);
+  static void SetTextSize(TEXT_SIZE_TYPE size);
+  static void SetReducedMotion(bool b);
+  static void SetHighContrast(bool b);
+  static float TextScale() { return textSize == TEXT_SIZE_TYPE::LARGE ? LARGE_TEXT_SCALE : 1.0f; }
 
   static inline bv::Event<int> OnChangeCoin;
   static inline bv::Event<int> OnChangeStars;

@@ -55,6 +55,12 @@ constexpr IntKey kDailyFreeCoin = count(Config::DAILY_FREECOIN, 0);
 constexpr IntKey kDailyVideoCoin = count(Config::DAILY_VIDEOCOIN, 0);
 constexpr IntKey kDailyVideoCoinCount = count(Config::DAILY_VIDEOCOIN_COUNT, Config::DAILY_VIDEOCOIN_MAX);
 constexpr IntKey kDailyFreeRevive = count(Config::DAILY_FREEREVIVE, 0);
+constexpr IntKey kSoundVolume = {Config::SOUND_VOLUME, 100, 0, 100};
+constexpr IntKey kMusicVolume = {Config::MUSIC_VOLUME, 100, 0, 100};
+constexpr IntKey kFreeTileHighlight = flag(Config::FREE_TILE_HIGHLIGHT, 0);
+constexpr IntKey kTextSize = {Config::TEXT_SIZE, 0, 0, 1};
+constexpr IntKey kReducedMotion = flag(Config::REDUCED_MOTION, 0);
+constexpr IntKey kHighContrast = flag(Config::HIGH_CONTRAST, 0);
 
 constexpr int kMaxStars = 3;
 // 2020-01-01 00:00:00 UTC, the origin of the game's time stamps.
@@ -180,6 +186,14 @@ void writeText(const char* key, const std::string& value) {
 
 // Each Config write runs as an action of its own, or joins the one in progress.
 void act(const char* name, const std::function<void()>& body) { RunPlayerAction(name, body); }
+
+// An option switch: the mirror and the stored flag together, as one action.
+void writeFlag(const char* name, const IntKey& k, bool& mirror, bool b) {
+  act(name, [&] {
+    mirror = b;
+    writeInt(k, b ? 1 : 0);
+  });
+}
 
 int saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
@@ -378,6 +392,37 @@ void Config::GetMusic() { isMusic = readInt(kMusic) == 1; }
 void Config::SetRate() {
   act("SetRate", [] { writeInt(kRate, 1); });
 }
+
+// --- options
+
+void Config::GetOptions() {
+  soundVolume = readInt(kSoundVolume);
+  musicVolume = readInt(kMusicVolume);
+  isFreeTileHighlight = readInt(kFreeTileHighlight) == 1;
+  textSize = static_cast<TEXT_SIZE_TYPE>(readInt(kTextSize));
+  isReducedMotion = readInt(kReducedMotion) == 1;
+  isHighContrast = readInt(kHighContrast) == 1;
+}
+
+void Config::SetSoundVolume(int percent) {
+  act("SetSoundVolume", [&] { soundVolume = writeInt(kSoundVolume, percent); });
+}
+
+void Config::SetMusicVolume(int percent) {
+  act("SetMusicVolume", [&] { musicVolume = writeInt(kMusicVolume, percent); });
+}
+
+void Config::SetFreeTileHighlight(bool b) {
+  writeFlag("SetFreeTileHighlight", kFreeTileHighlight, isFreeTileHighlight, b);
+}
+
+void Config::SetTextSize(TEXT_SIZE_TYPE size) {
+  act("SetTextSize", [&] { textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size))); });
+}
+
+void Config::SetReducedMotion(bool b) { writeFlag("SetReducedMotion", kReducedMotion, isReducedMotion, b); }
+
+void Config::SetHighContrast(bool b) { writeFlag("SetHighContrast", kHighContrast, isHighContrast, b); }
 
 bool Config::GetRate() { return readInt(kRate) == 1; }
 

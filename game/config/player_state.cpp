@@ -36,6 +36,7 @@ void attachPlayerState(const PlayerStateServices& services) {
   // The loading scene's order.
   Config::GetSound();
   Config::GetMusic();
+  Config::GetOptions();
   Config::currCoin = Config::GetCoin();
   Config::GetCurrLevel();
   Config::GetLevelStar();

@@ -105,7 +105,7 @@ void LevelPopup::Start() {
 }
 
 void LevelPopup::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
   if (!bound_) return;
   if (btnClose) btnClose->OnPointerClickCallBack_Completed.remove(closeHandler_);
   if (popup) popup->HideBehavior.onCallback_Completed.remove(hideHandler_);

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/menu/level_select.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Image;
@@ -89,12 +90,13 @@ class LevelPopup : public bv::Behaviour<LevelPopup> {
   void Bind(bv::Object& cell, int index);
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Start() override;
   void OnEnable() override;
   void OnDestroy() override;
 
  private:
+  SceneInstance<LevelPopup> sceneInstance_{instance, *this};
   void ScrollToCurrent();
   bool bound_ = false;
   int closeHandler_ = 0, hideHandler_ = 0;

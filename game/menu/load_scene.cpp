@@ -25,6 +25,7 @@ std::string LoadSceneManager::NextScene() {
 void LoadSceneManager::Start() {
   Config::GetSound();
   Config::GetMusic();
+  Config::GetOptions();
   Config::currCoin = Config::GetCoin();
   Config::GetCurrLevel();
   Config::GetLevelStar();

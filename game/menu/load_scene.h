@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/time/routine.h"
 #include "engine/ui/ui_ref.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Image;
@@ -33,13 +34,12 @@ class LoadSceneManager : public bv::Behaviour<LoadSceneManager> {
   static std::string NextScene();
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Start() override;
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<LoadSceneManager> sceneInstance_{instance, *this};
   bv::Routine Loading();
 };
 

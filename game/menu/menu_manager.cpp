@@ -30,7 +30,10 @@
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/centred_row.h"
+#include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
+#include "game/ui/options_look.h"
+#include "game/ui/reduced_motion.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -84,6 +87,7 @@ void Menu_CoinGroup::ShowCoin() {
   bv::tw::kill(label, false);
   txtCoin->setText(std::to_string(Config::currCoin));
   label.transform().setLocalScale({1, 1, 1});
+  if (IsReducedMotion()) return;
   bv::tw::punchScale(label, {0.3f, 0.3f, 0.3f}, 0.2, 10, 2)
       .setEase(bv::Ease::InOutBack)
       .setLoops(3, bv::LoopType::Restart);
@@ -96,7 +100,7 @@ void Menu_CoinGroup::TouchAddCoin() {
 // --- the menu -------------------------------------------------------------------------------
 
 void MenuManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
   if (starsHandler_) Config::OnChangeStars.remove(starsHandler_);
   if (levelReadHandler_ && PlayfabManager::Instance) PlayfabManager::Instance->OnLevelRead.remove(levelReadHandler_);
 }
@@ -176,7 +180,7 @@ void MenuManager::InitViews() {
       .InsertCallback(1.0, [this] {
         Object* l = logo.get();
         auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
-        if (!rt) return;
+        if (!rt || IsReducedMotion()) return;
         const bv::Vec2 base = rt->anchoredPosition();
         bv::tw::value(*l, 0, -30, 1.0,
                       [rt, base](float dy) {
@@ -307,6 +311,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
   InstallKeyShortcuts(w);
+  InstallKeyFocus(w);
+  EnsureOptionsLook(w);
   Object& s = *screen;
   LevelPopup* levels = BuildLevelPopup(w);
   // Under the coin shop (the wheel opens it for too few coins); the prize above the wheel.

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/config/config.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -108,11 +109,12 @@ class MenuManager : public bv::Behaviour<MenuManager> {
   void InitViews();
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Start() override;
   void OnDestroy() override;
 
  private:
+  SceneInstance<MenuManager> sceneInstance_{instance, *this};
   bv::Routine AfterStart();
   bv::Routine AutoContinue();
   int starsHandler_ = 0;

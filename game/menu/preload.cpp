@@ -19,6 +19,7 @@
 #include "game/services/connectivity_install.h"
 #include "game/services/first_three_minutes.h"
 #include "game/sound/sound_players.h"
+#include "game/ui/options_look.h"
 
 namespace brightvale {
 
@@ -37,6 +38,7 @@ std::function<bool(const std::string&)> SystemOpener(bv::World& w) {
 void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
   if (!SoundManager::instance) CreateSoundManager(w);
   if (!MusicManager::instance) CreateMusicManager(w);
+  EnsureOptionsLook(w);
   InstallAdServices(w);
   EnsureNotificationPopup(w);
   if (!MenuManager::firstMinutesFinished)

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "engine/core/component.h"
@@ -24,7 +25,7 @@ class Bundle {
   int getValueInt(const std::string& key, int fallback = 0) const { return Get(key, fallback); }
   float getValueFloat(const std::string& key, float fallback = 0) const { return Get(key, fallback); }
   std::string getValueStr(const std::string& key, std::string fallback = {}) const {
-    return Get(key, fallback);
+    return Get(key, std::move(fallback));
   }
   const Value* getValueObject(const std::string& key) const {
     auto it = bundles.find(key);

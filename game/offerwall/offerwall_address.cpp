@@ -1,13 +1,10 @@
 #include "game/offerwall/offerwall_address.h"
 
+#include "engine/net/url_encode.h"
+
 namespace brightvale {
 
 namespace {
-
-bool Unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -27,23 +24,6 @@ std::string Root(const std::string& root) {
 }
 
 }  // namespace
-
-std::string UrlEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (Unreserved(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 bool IsWebAddress(std::string_view a) {
   size_t rest = 0;
@@ -74,18 +54,18 @@ std::string EncodeSpaces(std::string_view address) {
 
 std::optional<std::string> BitlabsAddress(const OfferwallSettings& s, std::string_view deviceId) {
   if (!s.bitlabs.configured()) return std::nullopt;
-  return Root(s.bitlabs.root) + "?uid=" + UrlEncode(deviceId) + "&token=" + UrlEncode(s.bitlabs.token);
+  return Root(s.bitlabs.root) + "?uid=" + bv::net::urlEncode(deviceId) + "&token=" + bv::net::urlEncode(s.bitlabs.token);
 }
 
 std::optional<std::string> ToroxAddress(const OfferwallSettings& s, std::string_view deviceId) {
   if (!s.torox.configured()) return std::nullopt;
-  return Root(s.torox.root) + "/ifr/show/" + s.torox.first + "/" + UrlEncode(deviceId) + "/" + s.torox.second;
+  return Root(s.torox.root) + "/ifr/show/" + s.torox.first + "/" + bv::net::urlEncode(deviceId) + "/" + s.torox.second;
 }
 
 std::optional<std::string> AyetAddress(const OfferwallSettings& s, std::string_view deviceId) {
   if (!s.ayet.configured()) return std::nullopt;
   return Root(s.ayet.root) + "/offers/web_offerwall/" + s.ayet.wall +
-         "?external_identifier=" + UrlEncode(deviceId);
+         "?external_identifier=" + bv::net::urlEncode(deviceId);
 }
 
 }  // namespace brightvale

@@ -18,9 +18,6 @@
 
 namespace brightvale {
 
-// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~
-std::string UrlEncode(std::string_view text);
-
 // http:// or https:// (any case) followed by a host, with no space or control character.
 bool IsWebAddress(std::string_view address);
 

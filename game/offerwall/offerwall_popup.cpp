@@ -79,7 +79,7 @@ void OfferwallPopup::Start() {
 }
 
 void OfferwallPopup::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  sceneInstance_.release();
   if (!bound_) return;
   if (popup) {
     popup->ShowBehavior.onCallback_Completed.remove(handlers_[0]);
@@ -205,7 +205,8 @@ OfferwallPopup* BuildOfferwallPopup(bv::World& w) {
   youmiObject.addComponent<YoumiSDK>();
   p.youmi = &youmiObject.addComponent<YoumiSDKManager>();
   p.youmi->_aid = settings.youmiAppId;
-  p.youmi->deviceId = [deviceId] { return deviceId; };
+  // Each call hands out its own copy: the identifier is asked for again on every page.
+  p.youmi->deviceId = [deviceId] { return deviceId; };  // NOLINT(performance-no-automatic-move)
   return &p;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/offerwall/web_view.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace brightvale {
 
@@ -50,11 +51,12 @@ class OfferwallPopup : public bv::Behaviour<OfferwallPopup> {
   void RefreshButtons();
 
  protected:
-  void Awake() override { Instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Start() override;
   void OnDestroy() override;
 
  private:
+  SceneInstance<OfferwallPopup> sceneInstance_{Instance, *this};
   void Refuse(const char* provider);
   int handlers_[7]{};
   bool bound_ = false;

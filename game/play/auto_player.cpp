@@ -38,7 +38,7 @@ std::string AutoplayResult::Line() const {
   return "result: lose" + lv;
 }
 
-void AutoPlayer::Finish(AutoplayResult result) {
+void AutoPlayer::Finish(const AutoplayResult& result) {
   finished_ = true;
   if (!result.ok) bv::log::error("Autoplay: ", result.error);
   if (onResult) onResult(result);
@@ -47,16 +47,18 @@ void AutoPlayer::Finish(AutoplayResult result) {
 void AutoPlayer::Update() {
   if (finished_) return;
   const double now = world().clock().time();
-  if (started_ < 0) started_ = now;
+  // The guards run on real time: game time stops while an advertisement shows.
+  const double real = world().clock().unscaledTime();
+  if (started_ < 0) started_ = real;
   GamePlayManager* play = GamePlayManager::instance;
   const int level = play ? play->level : 0;
-  if (now - started_ > giveUpAfter) {
+  if (real - started_ > giveUpAfter) {
     Finish(
         {false, false, level, 0, "no result after " + std::to_string(static_cast<int>(giveUpAfter)) + " s"});
     return;
   }
   if (!play || !GameLevelManager::instance) {
-    if (now - started_ > kNoBoardAfter) Finish({false, false, level, 0, "no board to play"});
+    if (real - started_ > kNoBoardAfter) Finish({false, false, level, 0, "no board to play"});
     return;
   }
   if (Config::gameState == Config::GAME_STATE::WIN) {

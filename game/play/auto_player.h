@@ -8,8 +8,8 @@
 // button; otherwise model the board (board_snapshot.h) and take the model bot's choice. A
 // chosen tile that is not yet touchable on the live board (its uncovering is 0.1 s behind)
 // is waited for, for at most staleAfter, then any touchable tile is taken instead.
-// The end: WIN or LOSE gives the result once; no result after giveUpAfter seconds of game
-// time, or no board at all, is an error.
+// The end: WIN or LOSE gives the result once; no result after giveUpAfter seconds of real
+// (unscaled) time, or no board at all, is an error: a paused game must not hang the run.
 
 #include <functional>
 #include <string>
@@ -37,7 +37,7 @@ class AutoPlayer : public bv::Behaviour<AutoPlayer> {
  public:
   double tapInterval = 0.3;   // game seconds between two taps of the bot
   double staleAfter = 1.0;    // how long a chosen tile may stay untouchable
-  double giveUpAfter = 1800;  // game seconds without a result
+  double giveUpAfter = 1800;  // real seconds without a result
   std::function<void(const AutoplayResult&)> onResult;
 
   int taps() const { return taps_; }
@@ -47,7 +47,7 @@ class AutoPlayer : public bv::Behaviour<AutoPlayer> {
   void Update() override;
 
  private:
-  void Finish(AutoplayResult result);
+  void Finish(const AutoplayResult& result);
   bool TapTutorial();
   ItemTile* ChooseTile();
   void TapWorld(const ItemTile& tile);

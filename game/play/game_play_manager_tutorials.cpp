@@ -20,6 +20,7 @@
 #include "game/board/game_level_manager.h"
 #include "game/play/game_play_manager.h"
 #include "game/ui/bb_ui_button.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -99,9 +100,12 @@ void GamePlayManager::ShowHandAt(BBUIButton* button) {
     auto& img = hand.addComponent<bv::ui::Image>("HandGuide2");
     img.setPreserveAspect(true);
     img.setRaycastTarget(false);
-    bv::tw::scale(hand, 0.88f, 0.45)
-        .setEase(bv::Ease::InOutSine)
-        .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
+    if (IsReducedMotion())
+      FadeLoop(hand, 0.45f, 0.45);
+    else
+      bv::tw::scale(hand, 0.88f, 0.45)
+          .setEase(bv::Ease::InOutSine)
+          .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
     handGuild = &hand;
   }
   const bv::Vec3 at = button->transform().position();

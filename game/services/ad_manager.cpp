@@ -237,13 +237,13 @@ void AdManager::EndCurrent(bool rewarded, const char* why) {
   current_.reset();
   OnReward.remove(rewardHandler_);
   rewardCallback = nullptr;
-  Finish(std::move(r), rewarded);
+  Finish(r, rewarded);
 }
 
-void AdManager::Finish(Request r, bool rewarded) {
+void AdManager::Finish(const Request& r, bool rewarded) {
   TraceAd("rewarded", rewarded ? "rewarded" : "not rewarded");
   if (r.hasOwner && r.owner.expired()) return;
-  RewardCallback& fn = rewarded ? r.onReward : r.onNotRewarded;
+  const RewardCallback& fn = rewarded ? r.onReward : r.onNotRewarded;
   if (fn) fn();
 }
 
@@ -277,7 +277,7 @@ void AdManager::Update() {
                                        [frame](const Request& r) { return r.frame >= frame; });
     std::move(split, ending_.end(), std::back_inserter(due));
     ending_.erase(split, ending_.end());
-    for (Request& r : due) Finish(std::move(r), false);
+    for (const Request& r : due) Finish(r, false);
   }
   if (current_) {
     const double now = Now();

@@ -116,7 +116,7 @@ class AdManager : public AppLovinCustomSettings {
   void RewardEarned();
   // Ends the registered request (if any); runs the matching callback unless its owner expired.
   void EndCurrent(bool rewarded, const char* why);
-  void Finish(Request r, bool rewarded);
+  void Finish(const Request& r, bool rewarded);
   // Ends `r` as not rewarded on a later frame.
   void EndLater(Request r);
   double Now() const;

@@ -1,8 +1,8 @@
 #include "game/services/connectivity_settings.h"
 
 #include "engine/base/log.h"
+#include "engine/net/url_encode.h"
 #include "game/analytics/attribution_settings.h"
-#include "game/analytics/s2s_client.h"
 
 namespace brightvale {
 
@@ -39,7 +39,7 @@ ConnectivitySettings LoadConnectivitySettings(const std::filesystem::path& dataD
 std::string StorePageUrl(const ConnectivitySettings& s) {
   std::string host = s.storeHost;
   while (!host.empty() && host.back() == '/') host.pop_back();
-  return host + "/store/apps/details?id=" + UrlEncode(s.packageId);
+  return host + "/store/apps/details?id=" + bv::net::urlEncode(s.packageId);
 }
 
 }  // namespace brightvale

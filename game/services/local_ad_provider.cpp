@@ -32,7 +32,7 @@ AdInfo Revenue(double amount) {
 }  // namespace
 
 LocalAdProvider::LocalAdProvider(bv::World& world, LocalAdSettings settings)
-    : world_(world), settings_(std::move(settings)), pacing_(settings_, world.clock().unscaledTime()) {
+    : world_(world), settings_(settings), pacing_(settings_, world.clock().unscaledTime()) {
   if (settings_.seed) random_.seed(*settings_.seed);
 }
 

@@ -11,6 +11,12 @@ void MusicManager::Awake() {
   audioMusic = getComponent<bv::AudioSource>();
   if (!audioMusic) audioMusic = &object().addComponent<bv::AudioSource>();
   lastMusic_ = Config::isMusic;
+  ApplyVolume();
+}
+
+void MusicManager::ApplyVolume() {
+  lastVolume_ = Config::musicVolume;
+  if (audioMusic) audioMusic->setVolume(static_cast<float>(lastVolume_) / 100.0f);
 }
 
 void MusicManager::OnDestroy() {
@@ -39,6 +45,7 @@ void MusicManager::StopMusicBG() {
 }
 
 void MusicManager::Update() {
+  if (Config::musicVolume != lastVolume_) ApplyVolume();
   const bool now = Config::isMusic;
   if (now == lastMusic_) return;
   lastMusic_ = now;

@@ -8,6 +8,8 @@
 // nothing while it is off, and the player also watches the setting every frame, so
 // turning it off silences the track in that frame and turning it back on resumes it,
 // whichever screen changed it and whether or not that screen also calls Play/Stop.
+// The music volume option is applied to the source the frame it changes (only then, so a
+// full-screen advertisement's mute holds until it ends).
 
 #include <memory>
 #include <vector>
@@ -37,7 +39,9 @@ class MusicManager : public bv::Behaviour<MusicManager> {
   void OnDestroy() override;
 
  private:
+  void ApplyVolume();
   bool lastMusic_ = true;  // the setting as last seen by Update
+  int lastVolume_ = 100;
   bool warnedNoTrack_ = false;
 };
 

@@ -24,6 +24,9 @@ void SoundManager::play(const char* name, const Clip& clip, float volume, float 
   history_.push_back({name, object().world() ? world().clock().time() : 0.0, pitch});
   if (history_.size() > kHistoryKept) history_.erase(history_.begin());
   if (!Config::isSound || !audioSound) return;
+  // The sound volume option rides on the source, so it reaches effects still sounding.
+  const float option = static_cast<float>(Config::soundVolume) / 100.0f;
+  if (audioSound->volume() != option) audioSound->setVolume(option);
   audioSound->playOneShot(clip, volume, pitch);
 }
 

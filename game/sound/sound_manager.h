@@ -2,7 +2,8 @@
 // The long-lived effects player (reached through `instance`). Every effect is a one-shot
 // on the object's one audio source, so effects overlap and mix; each plays only while the
 // player's sound setting (Config::isSound) is on, read at every call, so switching it
-// counts from the very next effect. Clips are assigned by whoever builds the object
+// counts from the very next effect. The sound volume option is put on the source with
+// every effect, so it reaches the effects still sounding too. Clips are assigned by whoever builds the object
 // (sound_players.h); an unassigned clip plays nothing.
 
 #include <memory>

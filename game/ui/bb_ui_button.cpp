@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/anim/ui_animator.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -58,7 +59,9 @@ void BBUIButtonBehavior::PlayAnimation(BBUIButton& button) {
       PunchAnimation = CopyPreset();
       if (!PunchAnimation) return;
       anim::stopAnimations(button, anim::AnimationType::Punch, true);
-      anim::playPunch(button, *PunchAnimation);  // puts each punched property back first
+      // With reduced motion the press keeps its timing (the copy above) without the wobble.
+      if (!IsReducedMotion())
+        anim::playPunch(button, *PunchAnimation);  // puts each punched property back first
       return;
     case ButtonAnimationType::Animator:
       return;

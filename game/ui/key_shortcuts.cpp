@@ -33,7 +33,8 @@ BBUIButton* FindShown(bv::Object& root, const char* name) {
   return nullptr;
 }
 
-// The screens to ask, the one on top first.
+}  // namespace
+
 std::vector<bv::Object*> ScreensOnTop(bv::World& w) {
   std::vector<bv::Object*> out;
   const bv::Viewport& vp = w.camera().viewport;
@@ -49,6 +50,8 @@ std::vector<bv::Object*> ScreensOnTop(bv::World& w) {
   for (auto* c : canvases) out.push_back(&c->object());
   return out;
 }
+
+namespace {
 
 template <size_t N>
 bool Press(bv::World& w, const char* const (&names)[N]) {

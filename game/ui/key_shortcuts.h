@@ -7,11 +7,17 @@
 // presses a shown, interactable button, through the button's own click, so its guards,
 // sound and animation run as for a tap. F11 belongs to the window.
 
+#include <vector>
+
 namespace bv {
+class Object;
 class World;
-}
+}  // namespace bv
 
 namespace brightvale {
+
+// The screens a key should ask, the one on top first (see above).
+std::vector<bv::Object*> ScreensOnTop(bv::World& w);
 
 // Adds the handler to the world's key input (once per world).
 void InstallKeyShortcuts(bv::World& world);

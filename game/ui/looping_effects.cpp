@@ -2,6 +2,7 @@
 
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -31,6 +32,12 @@ void IconButtonEffect::PlayEffect() {
   bv::Object* icon = iconEffect.get();
   if (!icon || !icon->world()) return;
   sequence_.kill();
+  if (IsReducedMotion()) {
+    sequence_ = bv::tw::sequence(*icon)
+                    .Insert(0, FadeLoop(*icon, 0.6f, 0.9, 2))
+                    .setLoops(bv::kInfiniteLoops, LoopType::Restart);
+    return;
+  }
   sequence_ =
       bv::tw::sequence(*icon)
           .Insert(0, bv::tw::scale(*icon, 1.1f, 0.4).setEase(Ease::Linear).setLoops(5, LoopType::Yoyo))
@@ -62,6 +69,10 @@ void BackLightRotateEffect::PlayEffect() {
   bv::Object* light = objBackLight.get();
   if (!light || !light->world()) return;
   turn_.kill();
+  if (IsReducedMotion()) {
+    turn_ = FadeLoop(*light, 0.5f, 1.5);
+    return;
+  }
   turn_ = bv::tw::rotate(*light, 90, 1)
               .setRelative()
               .setEase(Ease::Linear)
@@ -81,6 +92,12 @@ void IconNotification::ShowAnimation() {
   const float t = random.range(0.2f, 2.0f);
   const float d = random.range(1.0f, 1.5f);
   const int loops = random.range(3, 6);
+  if (IsReducedMotion()) {
+    sequence_ = bv::tw::sequence(o)
+                    .Insert(t, FadeLoop(o, 0.6f, d, 2))
+                    .setLoops(bv::kInfiniteLoops, LoopType::Restart);
+    return;
+  }
   sequence_ = bv::tw::sequence(o)
                   .Insert(t, bv::tw::punchScale(o, {0.2f, 0.2f, 0.2f}, d, 10, 2))
                   .Insert(t + d, bv::tw::scale(o, bv::Vec3{0.2f, 0.2f, 0.2f}, 0.2)

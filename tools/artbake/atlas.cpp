@@ -7,8 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tools/artbake/opaque_rect.h"
 #include "tools/artbake/packer.h"
-#include "tools/artbake/png_io.h"
+#include "tools/artbake/page_file.h"
 
 namespace bv::artbake {
 namespace {
@@ -61,12 +62,12 @@ Result<AtlasPage> buildPage(const PageSpec& def, std::vector<BakedRegion> region
 
 Status writePage(const AtlasPage& page, const Manifest& manifest, const std::string& folder) {
   const std::string base = (std::filesystem::path(folder) / page.name).string();
-  if (Status s = savePng(page.image, base + ".png"); !s) return s;
+  if (Status s = savePage(page.image, base + ".page"); !s) return s;
 
   // One region per line, keys in reading order: the file is read by people in reviews too.
   using Json = nlohmann::ordered_json;
   std::ostringstream text;
-  text << "{\n  \"page\": " << Json(page.name + ".png").dump()
+  text << "{\n  \"page\": " << Json(page.name + ".page").dump()
        << ",\n  \"scale\": " << number(manifest.scale).dump();
   if (manifest.pixelsPerUnit > 0) text << ",\n  \"pixelsPerUnit\": " << number(manifest.pixelsPerUnit).dump();
   text << ",\n  \"size\": [" << page.image.width() << ", " << page.image.height() << "],\n  \"regions\": {";
@@ -77,12 +78,14 @@ Status writePage(const AtlasPage& page, const Manifest& manifest, const std::str
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const BakedRegion& r = *sorted[i];
     const RegionSpec& s = *r.def;
-    const Json entry = {{"x", r.rect.x},
-                        {"y", r.rect.y},
-                        {"w", r.rect.w},
-                        {"h", r.rect.h},
-                        {"pivot", {number(s.pivot[0]), number(s.pivot[1])}},
-                        {"border", {s.border[0], s.border[1], s.border[2], s.border[3]}}};
+    Json entry = {{"x", r.rect.x},
+                  {"y", r.rect.y},
+                  {"w", r.rect.w},
+                  {"h", r.rect.h},
+                  {"pivot", {number(s.pivot[0]), number(s.pivot[1])}},
+                  {"border", {s.border[0], s.border[1], s.border[2], s.border[3]}}};
+    if (const std::optional<Rect> c = contentRect(r.image)) entry["content"] = {c->x, c->y, c->w, c->h};
+    if (const std::optional<Rect> o = opaqueRect(r.image)) entry["opaque"] = {o->x, o->y, o->w, o->h};
     text << (i ? ",\n    " : "\n    ") << Json(s.name).dump() << ": " << entry.dump();
   }
   text << "\n  }\n}\n";

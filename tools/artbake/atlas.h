@@ -1,6 +1,6 @@
 #pragma once
 // Atlas pages: packing baked regions, padding them with extruded edges, and writing each page
-// as NAME.png plus NAME.json (format in tools/artbake/README.md).
+// as NAME.page plus NAME.json (format in tools/artbake/README.md).
 
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ struct AtlasPage {
 
 Result<AtlasPage> buildPage(const PageSpec& page, std::vector<BakedRegion> regions);
 
-// Writes NAME.png and NAME.json into `folder`.
+// Writes NAME.page and NAME.json into `folder`.
 Status writePage(const AtlasPage& page, const Manifest& manifest, const std::string& folder);
 
 }  // namespace bv::artbake

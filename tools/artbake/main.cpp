@@ -2,12 +2,14 @@
 //
 // Inputs: the art manifest (regions, their layers and pages), our SVG drawings next to it, the
 // Noto Color Emoji font (tile pictures and most icons) and a label font for the review sheet.
-// Output folder: NAME.png + NAME.json per page and contact_sheet.png (format: README.md).
+// Output folder: NAME.page + NAME.json per page (format: README.md); with --review, a folder
+// for people (never shipped): every page as NAME.png and contact_sheet.png.
 // With --icons DIR alone (no --out), only the application icons (app_icon.h).
 //
 // Every input is checked before any drawing starts, so a missing font or SVG stops the build
 // with one line naming the file and a non-zero exit, never with a half-written atlas.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 #include "tools/artbake/atlas.h"
 #include "tools/artbake/compose.h"
 #include "tools/artbake/contact_sheet.h"
+#include "tools/artbake/png_io.h"
 #include "tools/artbake/manifest.h"
 #include "tools/artbake/ttf_font.h"
 
@@ -29,7 +32,7 @@ using namespace bv::artbake;
 constexpr int kEmojiStrike = 109;
 
 struct Options {
-  std::string manifest, out, emojiFont, labelFont, icons;
+  std::string manifest, out, emojiFont, labelFont, icons, review;
 };
 
 Result<Options> parseArgs(int argc, char** argv) {
@@ -38,7 +41,8 @@ Result<Options> parseArgs(int argc, char** argv) {
                                             {"--out", &o.out},
                                             {"--emoji-font", &o.emojiFont},
                                             {"--label-font", &o.labelFont},
-                                            {"--icons", &o.icons}};
+                                            {"--icons", &o.icons},
+                                            {"--review", &o.review}};
   for (int i = 1; i < argc; ++i) {
     auto it = flags.find(argv[i]);
     if (it == flags.end() || i + 1 >= argc) return Error{std::string("unexpected argument ") + argv[i]};
@@ -46,10 +50,11 @@ Result<Options> parseArgs(int argc, char** argv) {
   }
   const bool iconsOnly = !o.icons.empty() && o.out.empty();
   for (const auto& [flag, value] : flags) {
-    if (flag == "--icons" || (iconsOnly && (flag == "--out" || flag == "--label-font"))) continue;
+    if (flag == "--icons" || flag == "--review" || (iconsOnly && (flag == "--out" || flag == "--label-font")))
+      continue;
     if (value->empty()) {
       return Error{
-          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF | --icons DIR) "
+          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF [--review DIR] | --icons DIR) "
           "(missing " +
           flag + ")"};
     }
@@ -107,8 +112,23 @@ Status bake(const Options& o) {
     if (Status s = writePage(*page, *manifest, o.out); !s) return s;
     pages.push_back(std::move(page.value()));
   }
-  const std::string sheet = (std::filesystem::path(o.out) / "contact_sheet.png").string();
-  if (Status s = writeContactSheet(pages, o.labelFont, sheet); !s) return s;
+  // The folder is the bake's own: pages of earlier manifests (and their PNGs) would load too.
+  for (const auto& e : std::filesystem::directory_iterator(o.out, ec)) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".json" && ext != ".page" && ext != ".png")) continue;
+    const bool current = std::any_of(manifest->pages.begin(), manifest->pages.end(), [&](const PageSpec& p) {
+      return e.path().stem() == p.name && ext != ".png";
+    });
+    if (!current) std::filesystem::remove(e.path(), ec);
+  }
+  if (!o.review.empty()) {
+    std::filesystem::create_directories(o.review, ec);
+    if (ec) return Error{"cannot create review folder " + o.review + ": " + ec.message()};
+    for (const AtlasPage& p : pages)
+      if (Status s = savePng(p.image, (std::filesystem::path(o.review) / (p.name + ".png")).string()); !s) return s;
+    const std::string sheet = (std::filesystem::path(o.review) / "contact_sheet.png").string();
+    if (Status s = writeContactSheet(pages, o.labelFont, sheet); !s) return s;
+  }
 
   std::size_t regions = 0;
   for (const AtlasPage& p : pages) regions += p.regions.size();

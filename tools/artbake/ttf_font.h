@@ -8,7 +8,7 @@
 #include "tools/artbake/image.h"
 #include "tools/artbake/result.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
 
 namespace bv::artbake {
 

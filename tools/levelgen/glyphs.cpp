@@ -68,7 +68,7 @@ struct Font {
   std::array<Mask, 128> glyphs;
   Font() {
     for (const GlyphRows& g : kFont)
-      glyphs[static_cast<size_t>(g.c)] =
+      glyphs[static_cast<unsigned char>(g.c)] =
           Mask::fromRows(std::vector<std::string>(g.rows, g.rows + kGlyphHeight));
   }
 };

@@ -419,7 +419,7 @@ LevelDesign TutorialLevel(int level) {
   LevelDesign d;
   d.level = level;
   d.mood = Mood::Tutorial;
-  auto floor = [](std::vector<std::string> rows, float sx = 0, float sy = 0) {
+  auto floor = [](const std::vector<std::string>& rows, float sx = 0, float sy = 0) {
     return FloorDesign{Mask::fromRows(rows), sx, sy};
   };
   switch (level) {

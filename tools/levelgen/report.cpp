@@ -118,10 +118,14 @@ bool WriteSummary(const std::vector<LevelResult>& levels, const std::filesystem:
         << Fixed(mean([](const LevelResult& r) { return r.design.timeA; }), 1) << " s | "
         << Fixed(mean([](const LevelResult& r) { return r.design.stars.size() > 3 ? r.design.stars[3] : 0; }),
                  0);
-    for (auto [pace, k] :
+    for (const auto& paceStars :
          {std::pair{&kGoodPace, 3}, {&kAveragePace, 3}, {&kRelaxedPace, 3}, {&kRelaxedPace, 1}})
       out << " | "
-          << Fixed(100 * mean([&](const LevelResult& r) { return r.stats.stars.share(*pace, k); }), 1) << "%";
+          << Fixed(100 * mean([&](const LevelResult& r) {
+                     return r.stats.stars.share(*paceStars.first, paceStars.second);
+                   }),
+                   1)
+          << "%";
     out << " |\n";
   }
   return static_cast<bool>(out);

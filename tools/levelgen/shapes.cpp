@@ -49,7 +49,7 @@ ShapeDef Pattern(std::string name, int minW, int minH, std::function<Mask(int, i
 }
 
 // Drawn art, shown at its own size or scaled up (nearest cell) to the size asked for.
-ShapeDef Art(std::string name, ShapeFamily family, std::vector<std::string> rows) {
+ShapeDef Art(std::string name, ShapeFamily family, const std::vector<std::string>& rows) {
   Mask art = Mask::fromRows(rows);
   const int w = art.width(), h = art.height();
   const int maxW = std::min(9, w * 2), maxH = std::min(11, h * 2);

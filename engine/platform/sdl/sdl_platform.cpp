@@ -8,6 +8,7 @@
 #include "engine/input/key_input.h"
 #include "engine/platform/window_geometry.h"
 #include "engine/render/image_io.h"
+#include "engine/render/render_system.h"
 
 namespace bv {
 namespace {
@@ -37,6 +38,14 @@ Key keyOf(SDL_Keycode k) {
       return Key::Tab;
     case SDLK_SPACE:
       return Key::Space;
+    case SDLK_u:
+      return Key::U;
+    case SDLK_h:
+      return Key::H;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_p:
+      return Key::P;
     default:
       return Key::Unknown;
   }
@@ -186,6 +195,7 @@ bool SdlPlatform::pollEvents(World& world) {
         break;
       }
       case SDL_WINDOWEVENT:
+        if (windowLostPicture(e.window.event)) world.system<RenderSystem>().requestRedraw();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
           // A press that can never see its release would stay claimed for ever.
           mouseDown_ = false;
@@ -212,6 +222,23 @@ double SdlPlatform::frameDt() {
   return dt;
 }
 
-void SdlPlatform::present(World&) { device_->present(); }
+bool SdlPlatform::windowLostPicture(unsigned char event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SdlPlatform::present(World& world) {
+  // An unchanged frame was not drawn; presenting would show an undefined back buffer.
+  const RenderSystem* render = world.findSystem<RenderSystem>();
+  if (!render || render->frameDrawn()) device_->present();
+}
 
 }  // namespace bv

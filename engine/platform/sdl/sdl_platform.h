@@ -46,6 +46,8 @@ class SdlPlatform : public Platform {
   void keepWindowGeometry();
   Vec2 toPixels(float x, float y) const;
   int pointerFor(long long fingerId);
+  // Window events after which the window must be drawn again even if nothing changed.
+  static bool windowLostPicture(unsigned char event);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

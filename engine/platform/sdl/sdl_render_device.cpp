@@ -10,15 +10,21 @@
 namespace bv {
 namespace {
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// Clamped to [0, 1] first, so adding a half and truncating rounds to nearest.
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), software_(true) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -58,6 +64,7 @@ TextureId SdlRenderDevice::createTexture(const Image& image, bool smooth) {
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const TextureId id = next_++;
   textures_[id] = t;
+  noteTextureChange();
   return id;
 }
 
@@ -66,6 +73,7 @@ void SdlRenderDevice::updateTexture(TextureId id, int x, int y, const Image& px)
   if (it == textures_.end() || px.empty()) return;
   const SDL_Rect r{x, y, px.width, px.height};
   SDL_UpdateTexture(it->second, &r, px.rgba.data(), px.width * 4);
+  noteTextureChange();
 }
 
 void SdlRenderDevice::destroyTexture(TextureId id) {
@@ -73,6 +81,7 @@ void SdlRenderDevice::destroyTexture(TextureId id) {
   if (it == textures_.end()) return;
   SDL_DestroyTexture(it->second);
   textures_.erase(it);
+  noteTextureChange();
 }
 
 Vec2 SdlRenderDevice::outputSize() const {
@@ -96,6 +105,8 @@ void SdlRenderDevice::setClip(const ClipRect* clip) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void SdlRenderDevice::setBlending(bool on) { blend_ = on; }
+
 void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>& v, const std::vector<int>& idx) {
   if (v.empty() || idx.empty()) return;
   SDL_Texture* tex = nullptr;
@@ -103,6 +114,13 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>
     auto it = textures_.find(texture);
     if (it != textures_.end()) tex = it->second;
   }
+  // SDL takes the blend mode of the texture (or of the renderer for plain colour) when
+  // the triangles are queued.
+  const SDL_BlendMode mode = blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  if (tex)
+    SDL_SetTextureBlendMode(tex, mode);
+  else
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
   xy_.resize(v.size() * 2);
   uv_.resize(v.size() * 2);
   colors_.resize(v.size());

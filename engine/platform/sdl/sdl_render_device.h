@@ -27,6 +27,8 @@ class SdlRenderDevice : public RenderDevice {
   Vec2 outputSize() const override;
   void clear(Color color) override;
   void setClip(const ClipRect* clip) override;
+  void setBlending(bool on) override;
+  bool drawsCutQuadsExactly() const override { return !software_; }
   void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
   bool readPixels(Image& out) override;
   void present() override;
@@ -38,6 +40,8 @@ class SdlRenderDevice : public RenderDevice {
   SDL_Surface* surface_ = nullptr;  // owned in offscreen mode, with the renderer
   std::unordered_map<TextureId, SDL_Texture*> textures_;
   TextureId next_ = 1;
+  bool blend_ = true;
+  bool software_ = false;
   std::vector<float> xy_, uv_;
   std::vector<int> colors_;
 };

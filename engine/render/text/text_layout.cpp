@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace bv {
 namespace {
@@ -107,10 +108,16 @@ int TextLayout::chooseSize(const TextStyle& style, Vec2 box) {
   int lo = clampSize(style.bestFit.minSize);
   int hi = clampSize(style.bestFit.maxSize);
   if (lo > hi) std::swap(lo, hi);
+  size_t maxLines = std::numeric_limits<size_t>::max();
+  if (style.bestFit.keepLinesOf > 0) {
+    breakAt(style, clampSize(style.bestFit.keepLinesOf), box.x);
+    maxLines = std::max<size_t>(1, spans_.size());
+  }
   while (lo < hi) {
     const int mid = lo + (hi - lo + 1) / 2;
     const Block b = breakAt(style, mid, box.x);
-    if (static_cast<float>(b.width) <= box.x && static_cast<float>(b.height) <= box.y) {
+    if (static_cast<float>(b.width) <= box.x && static_cast<float>(b.height) <= box.y &&
+        spans_.size() <= maxLines) {
       lo = mid;
     } else {
       hi = mid - 1;

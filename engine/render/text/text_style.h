@@ -21,6 +21,9 @@ struct BestFit {
   bool enabled = false;
   int minSize = 10;  // pixels; used (and allowed to overflow) when even this is too big
   int maxSize = 72;
+  // Set: no size may break the text into more lines than this size does (text grown
+  // for readability keeps its line breaks instead of wrapping into a taller block).
+  int keepLinesOf = 0;
   bool operator==(const BestFit&) const = default;
 };
 

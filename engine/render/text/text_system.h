@@ -44,8 +44,14 @@ class TextSystem : public WorldSystem {
   // system fonts in place of the build's folder. Takes effect if set before first use.
   void setBundledFontDir(std::filesystem::path dir) { bundledFontDir_ = std::move(dir); }
 
+  // A reader's size preference over every UI text (1: as authored). Texts grow by it only
+  // as far as their box allows and never below their authored size (see ui::Text).
+  float textScale() const { return textScale_; }
+  void setTextScale(float scale) { textScale_ = scale > 0 ? scale : 1.0f; }
+
  private:
   World& world_;
+  float textScale_ = 1.0f;
   std::filesystem::path bundledFontDir_;
   std::unique_ptr<TextContext> context_;
 };

@@ -90,7 +90,7 @@ void readChannel(const Json& j, const std::string& name, Values kind, Channel<T>
   c.enabled = true;
   const float factorZ = kind == Values::Factor3 ? 1.0f : 0.0f;
   for (const auto& item : j.items()) {
-    const std::string key = item.key();
+    const std::string& key = item.key();
     const Json& v = item.value();
     const std::string where = name + "." + key;
     if (key == "enabled") {

@@ -14,6 +14,7 @@
 #include "game/config/config.h"
 #include "game/play/button_item_lock_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/play/keyboard_play.h"
 #include "game/play/play_board_fit.h"
 #include "game/play/play_flows.h"
 #include "game/play/star_group.h"
@@ -26,7 +27,9 @@
 #include "game/sound/sound_players.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/key_focus.h"
 #include "game/ui/key_shortcuts.h"
+#include "game/ui/options_look.h"
 #include "game/ui/screen_fitting.h"
 
 namespace brightvale {
@@ -206,6 +209,8 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
   screen->addComponent<CanvasScaler>();
   screen->addComponent<BBCanvasScaler>();
   InstallKeyShortcuts(w);
+  InstallKeyFocus(w);
+  EnsureOptionsLook(w);
 
   Object& s = *screen;
   const bool hasLayout = s.find("Footer") != nullptr;
@@ -218,6 +223,7 @@ GamePlayManager* BuildPlayScene(bv::World& w, std::shared_ptr<PlayFlows> flows) 
       flows = std::make_shared<StandInPlayFlows>();
   }
   gpm.flows = flows;
+  s.addComponent<KeyboardPlay>().play = &gpm;
 
   if (hasLayout) {
     gpm.btnPause = AddButton(w, FindObject(s, "TopBar/BtnPause"));

@@ -75,10 +75,6 @@ std::string AchievementPopup::StoreKey(int achievementIndex) {
   return kKeyPrefix + std::to_string(achievementIndex);
 }
 
-void AchievementPopup::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
 void AchievementPopup::Open() {
   if (object().activeSelf()) return;
   PlaySound(&SoundManager::PlaySound_Popup);

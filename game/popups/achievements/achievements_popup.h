@@ -28,6 +28,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class CanvasGroup;
@@ -66,10 +67,6 @@ class AchievementPopup : public bv::Behaviour<AchievementPopup> {
  public:
   static inline AchievementPopup* instance = nullptr;
 
-  // Set before it ever wakes, so a popup never opened gets no OnDestroy: clear it here.
-  ~AchievementPopup() override {
-    if (instance == this) instance = nullptr;
-  }
   // Sends an event to the attribution services; unset: the event is only logged.
   static inline std::function<void(const std::string& eventName)> reportEvent;
 
@@ -94,11 +91,12 @@ class AchievementPopup : public bv::Behaviour<AchievementPopup> {
   static std::string StoreKey(int achievementIndex);
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void OnEnable() override;
-  void OnDestroy() override;
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<AchievementPopup> sceneInstance_{instance, *this};
   void Report(const Achievement& a);
   bool evaluated_ = false;
 };

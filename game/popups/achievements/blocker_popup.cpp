@@ -61,10 +61,6 @@ void BlockPopup::OnDisable() {
   pp::SetShown(progress, false);
 }
 
-void BlockPopup::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
 BlockPopup* BuildBlockerPopup(bv::World& w) {
   bv::Object* root = ui::instantiateLayout(w, kFile);
   if (!root) {

@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class CanvasGroup;
@@ -29,11 +30,6 @@ class BBUIButton;
 class BlockPopup : public bv::Behaviour<BlockPopup> {
  public:
   static inline BlockPopup* instance = nullptr;
-
-  // Set before it ever wakes, so a popup never opened gets no OnDestroy: clear it here.
-  ~BlockPopup() override {
-    if (instance == this) instance = nullptr;
-  }
 
   static constexpr double kAppearSeconds = 0.35;
   static constexpr float kAppearFromScale = 1.0f / 15;
@@ -55,10 +51,13 @@ class BlockPopup : public bv::Behaviour<BlockPopup> {
   static constexpr const char* kGenericTitle = "Level Locked";
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
+  void OnDestroy() override { sceneInstance_.release(); }
+
+ private:
+  SceneInstance<BlockPopup> sceneInstance_{instance, *this};
 };
 
 // Builds the popup, inactive, on its own canvas root from screens/popup_blocker.json.

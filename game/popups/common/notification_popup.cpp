@@ -73,7 +73,7 @@ void ItemNotification::LateUpdate() {
 // --- the toast layer
 
 void NotificationPopup::Awake() {
-  instance = this;
+  sceneInstance_.claim();
   // Once per run: the live toast shows a lost connection.
   static const bool listening = (CheckInternetConnection::ConnectionLost.add([](const std::string& text) {
     if (instance) instance->AddNotification(text);
@@ -92,7 +92,7 @@ void NotificationPopup::Start() {
 void NotificationPopup::OnDestroy() {
   if (saveFailed_) OnPlayerSaveFailed().remove(saveFailed_);
   saveFailed_ = 0;
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
 }
 
 std::vector<ItemNotification*> NotificationPopup::Toasts() const {

@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_ref.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv {
 class World;
@@ -76,6 +77,7 @@ class NotificationPopup : public bv::Behaviour<NotificationPopup> {
   void OnDestroy() override;
 
  private:
+  SceneInstance<NotificationPopup> sceneInstance_{instance, *this};
   std::vector<bv::ui::Ref<ItemNotification>> live_;
   int saveFailed_ = 0;
 };

@@ -16,8 +16,8 @@ void PopupServices::ShowInterstitial(const char* moment) const {
 }
 
 void PopupServices::ShowRewardedAd(Callback onReward, Callback onNotRewarded,
-                                   std::weak_ptr<const void> owner) const {
-  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner), rewarded);
+                                   const std::weak_ptr<const void>& owner) const {
+  RequestRewardedAd(std::move(onReward), std::move(onNotRewarded), owner, rewarded);
 }
 
 void PopupServices::AddNotification(const std::string& text) const {

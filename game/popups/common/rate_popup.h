@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace brightvale {
 
@@ -35,12 +36,11 @@ class RatePopup : public bv::Behaviour<RatePopup> {
   void PopupHideView_Finished();
 
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { sceneInstance_.claim(); }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<RatePopup> sceneInstance_{instance, *this};
   void Bind();
   bool bound_ = false;
 };

@@ -15,6 +15,7 @@
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -48,12 +49,11 @@ class BuyItemPopup : public bv::Behaviour<BuyItemPopup> {
   void TouchClose();
 
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { sceneInstance_.claim(); }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<BuyItemPopup> sceneInstance_{instance, *this};
   void HidePopup_Finished();
 
   PlayRef play_;

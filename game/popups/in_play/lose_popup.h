@@ -19,6 +19,7 @@
 #include "game/play/play_flows.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace brightvale {
 
@@ -53,14 +54,13 @@ class LosePopup2 : public bv::Behaviour<LosePopup2> {
   bool Locked() const;
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void OnEnable() override;
   void OnDisable() override { request_.Drop(); }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<LosePopup2> sceneInstance_{instance, *this};
   void OpenPopup_Action();
   void PopupReward_HideView_Finished();
   void CompleteMethod(bool completed);

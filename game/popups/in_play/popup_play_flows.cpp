@@ -104,7 +104,7 @@ void PopupPlayFlows::TargetLevel(int level, std::function<void(bool accepted)> o
 
 void PopupPlayFlows::ShowRewardedAd(std::function<void()> onReward, std::function<void()> onNotRewarded,
                                     std::weak_ptr<const void> owner) {
-  services_.ShowRewardedAd(std::move(onReward), std::move(onNotRewarded), std::move(owner));
+  services_.ShowRewardedAd(std::move(onReward), std::move(onNotRewarded), owner);
 }
 
 std::shared_ptr<PopupPlayFlows> BuildPlayPopups(bv::World& w, bv::Object& screen) {

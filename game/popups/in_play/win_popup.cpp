@@ -41,7 +41,7 @@ int WinPopup2::MultiplierAt(float v) {
 }
 
 void WinPopup2::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
   StopGauge();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -84,11 +85,12 @@ class WinPopup2 : public bv::Behaviour<WinPopup2> {
   bool CoinsClaimed() const { return coinsClaimed_; }
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void OnDisable() override { request_.Drop(); }
   void OnDestroy() override;
 
  private:
+  SceneInstance<WinPopup2> sceneInstance_{instance, *this};
   void ShowViews();
   void InitSlider_Reward();
   void StopGauge();

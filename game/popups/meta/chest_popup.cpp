@@ -16,6 +16,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -39,6 +40,11 @@ void SetScale(const ObjectLink& o, float s) {
 void StartFx(const ObjectLink& fx, float turn) {
   if (!fx) return;
   fx->setActive(true);
+  if (IsReducedMotion()) {
+    fx->transform().setLocalScale({1, 1, 1});
+    FadeLoop(*fx.get(), 0.5f, 1.2);
+    return;
+  }
   fx->transform().setLocalScale({0.2f, 0.2f, 1});
   bv::tw::scale(*fx.get(), 1.0f, 0.4).setEase(bv::Ease::OutBack);
   bv::tw::rotate(*fx.get(), fx->transform().localRotation() + turn, 6.0)
@@ -122,7 +128,7 @@ void ChestPopup::OpenChestPopup(bool isFullStar) {
       .InsertCallback(0.5,
                       [this] {
                         bv::Object* c = objChest2.get();
-                        if (!c) return;
+                        if (!c || IsReducedMotion()) return;
                         bv::tw::punchPosition(*c, {10, 10, 10}, 2.0, 10, 3).setEase(bv::Ease::InQuart);
                         bv::tw::punchRotation(*c, 20, 2.0, 10, 3).setEase(bv::Ease::InQuart);
                       })
@@ -251,6 +257,10 @@ void StarChestButton::SetAnimation() {
   if (!btnChest || Config::GetChestCountStar() < Config::CHEST_STAR_MAX) return;
   bv::Object& b = btnChest->object();
   pulsing_ = true;
+  if (IsReducedMotion()) {
+    FadeLoop(b, 0.7f, 0.6).setDelay(0.4);
+    return;
+  }
   // From the resting size, once the button's own zoom-in is over (it animates the scale too).
   bv::tw::value(b, 1.0f, 1.1f, 0.3,
                 [&b](float s) {

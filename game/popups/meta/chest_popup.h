@@ -25,6 +25,7 @@
 #include "game/config/config.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -64,13 +65,12 @@ class ChestPopup : public bv::Behaviour<ChestPopup> {
   bool Claimed() const { return claimed_; }
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void OnDisable() override { request_.Drop(); }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<ChestPopup> sceneInstance_{instance, *this};
   void Bind();
   void Reward();
   RequestOwner request_;

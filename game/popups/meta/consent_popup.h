@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace brightvale {
 
@@ -27,12 +28,11 @@ class GDPRPopup : public bv::Behaviour<GDPRPopup> {
   void PopupHideView_Finished();
 
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { sceneInstance_.claim(); }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<GDPRPopup> sceneInstance_{instance, *this};
   void Bind();
   bool bound_ = false;
 };

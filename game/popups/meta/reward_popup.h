@@ -17,6 +17,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/config/config.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -58,12 +59,11 @@ class RewardPopup : public bv::Behaviour<RewardPopup> {
   bool IsOpen() const { return object().activeSelf(); }
 
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { sceneInstance_.claim(); }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<RewardPopup> sceneInstance_{instance, *this};
   void Bind();
   bool bound_ = false;
   bool credited_ = false;

@@ -2,7 +2,9 @@
 // The menu's settings popup (SettingPopup): sound and music switches that take effect at
 // once and are stored, and the way to the rating popup (the panel hides first, then the
 // menu opens the rating popup). Contact and social pages open in the system browser.
-// Reveal: 0.01 s panel, 0.4 s close.
+// Reveal: 0.01 s panel, 0.4 s close. "More options" turns to a second page (Options)
+// with the volume sliders and the look and motion options; each is stored and applied
+// the moment it changes, and Back turns to the first page again.
 
 #include <functional>
 #include <string>
@@ -14,6 +16,8 @@
 
 namespace bv::ui {
 class Image;
+class Slider;
+class Text;
 }
 
 namespace brightvale {
@@ -34,6 +38,10 @@ class SettingPopup : public bv::Behaviour<SettingPopup> {
   std::string contactLink = "https://brightvale.games/contact";
   std::string followLink = "https://brightvale.games/community";
   ObjectLink lockGroup;
+  // The second page.
+  ObjectLink optionsPage;
+  bv::ui::Ref<BBUIButton> btnMore, btnBack, btnFreeTile, btnTextSize, btnReducedMotion, btnHighContrast;
+  bv::ui::Ref<bv::ui::Slider> sliderSound, sliderMusic;
   STATE_CLOSEPOPUP stateClosePopup = STATE_CLOSEPOPUP::CLOSE;
   // The menu's OpenRatePopup.
   std::function<void()> openRatePopup;
@@ -47,6 +55,14 @@ class SettingPopup : public bv::Behaviour<SettingPopup> {
   void TouchFollowUS();
   void PopupHideView_Finished();
   void DrawIcons();
+  void TouchMore();
+  void TouchBack();
+  void TouchFreeTile();
+  void TouchTextSize();
+  void TouchReducedMotion();
+  void TouchHighContrast();
+  // Sliders and switches of the second page as the options stand.
+  void DrawOptions();
 
  protected:
   void Awake() override { instance = this; }

@@ -19,6 +19,7 @@
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/count_down.h"
+#include "game/ui/reduced_motion.h"
 
 namespace brightvale {
 
@@ -355,6 +356,12 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
   if (!icon) return;
   bv::Object& o = icon->object();
   iconBase_ = o.transform().localPosition();
+  if (IsReducedMotion()) {
+    sequence_SpinButton =
+        bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart);
+    wobbling_ = true;
+    return;
+  }
   bv::Random& r = world().random();
   auto seq = bv::tw::sequence(o);
   seq.Insert(0, bv::tw::punchPosition(o, {5, 5, 0.1f}, r.range(1.0f, 2.0f), 5, 1).setEase(bv::Ease::InBounce))

@@ -31,6 +31,7 @@
 #include "game/config/config.h"
 #include "game/popups/common/popup_services.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -103,15 +104,14 @@ class SpinPopup : public bv::Behaviour<SpinPopup> {
   bool IsOpen() const { return object().activeSelf(); }
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Update() override;
   void KeepPrizesUpright();
   void OnDisable() override { request_.Drop(); }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<SpinPopup> sceneInstance_{instance, *this};
   void Bind();
   void InitViews();
   void InitListItems();

@@ -224,7 +224,7 @@ void ShopPopup2::Start() {
 }
 
 void ShopPopup2::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  sceneInstance_.release();
   if (!bound_) return;
   if (popup) {
     popup->ShowBehavior.onCallback_Completed.remove(showHandler_);

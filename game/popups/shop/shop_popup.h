@@ -20,6 +20,7 @@
 #include "engine/ui/ui_ref.h"
 #include "game/config/config.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Text;
@@ -108,11 +109,12 @@ class ShopPopup2 : public bv::Behaviour<ShopPopup2> {
   bool IsOpen() const;
 
  protected:
-  void Awake() override { instance = this; }
+  void Awake() override { sceneInstance_.claim(); }
   void Start() override;
   void OnDestroy() override;
 
  private:
+  SceneInstance<ShopPopup2> sceneInstance_{instance, *this};
   // Stacks the active rows top down and sizes the list's content to them.
   void Relayout();
   int showHandler_ = 0, hideHandler_ = 0, closeHandler_ = 0, moreHandler_ = 0;

@@ -1,4 +1,5 @@
-// Input recordings: what is written comes back exactly, in the frames it was routed in;
+// Input recordings: what is written (pointers and keys) comes back exactly, in the frames it
+// was routed in;
 // a replay drives a second world identically; bad files are refused or cut short with one
 // line naming the file and the line.
 
@@ -16,6 +17,7 @@
 
 #include "engine/base/log.h"
 #include "engine/input/input_system.h"
+#include "engine/input/key_input.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/stepped_platform.h"
 
@@ -78,11 +80,12 @@ TEST(InputRecording, ARecordedRunReplaysFrameForFrame) {
     runFrames(world, platform, 2);
     input.release(0);
     input.tap({540, 960}, 1);
+    world.system<KeyInput>().tap(Key::Left);
     runFrames(world, platform, 4);
     // Every line is on disk before the run ends: a crash keeps them.
     const ReplayLoad cut = parseReplay(Slurp(first), "first");
     ASSERT_TRUE(cut.replay);
-    EXPECT_EQ(cut.replay->events.size(), 5u);
+    EXPECT_EQ(cut.replay->events.size(), 7u);
     EXPECT_FALSE(cut.replay->endFrame);
     recorder->finish(world.clock().frame());
     recorder->detach(world);
@@ -94,6 +97,8 @@ TEST(InputRecording, ARecordedRunReplaysFrameForFrame) {
             "{\"frame\":6,\"ptr\":0,\"phase\":\"up\",\"x\":0.00100000005,\"y\":712.345703,\"touch\":true}\n"
             "{\"frame\":6,\"ptr\":1,\"phase\":\"down\",\"x\":540,\"y\":960,\"touch\":true}\n"
             "{\"frame\":6,\"ptr\":1,\"phase\":\"up\",\"x\":540,\"y\":960,\"touch\":true}\n"
+            "{\"frame\":6,\"key\":\"left\",\"down\":true,\"repeat\":false}\n"
+            "{\"frame\":6,\"key\":\"left\",\"down\":false,\"repeat\":false}\n"
             "{\"end\":9}\n");
   ReplayLoad load = parseReplay(text, "first");
   ASSERT_TRUE(load.replay) << load.error;
@@ -192,6 +197,10 @@ TEST(InputRecording, BadFilesAreRefusedOrCutShortWithOneLineNamingTheLine) {
       {h + "\n" + R"({"frame":5,"ptr":0,"phase":"up","x":"1","y":2,"touch":true})", true, 0,
        "f:2: \"x\" is not a number"},
       {h + "\n" + R"({"frame":5,"ptr":0,"phase":"up","x":1,"y":2})", true, 0, "f:2: no \"touch\""},
+      {h + "\n" + R"({"frame":5,"key":"f13","down":true,"repeat":false})", true, 0,
+       "f:2: unknown key \"f13\""},
+      {h + "\n" + R"({"frame":5,"key":"up","down":1,"repeat":false})", true, 0,
+       "f:2: \"down\" is not true or false"},
       {h + "\n" + ev + "\n{\"end\":3}", true, 1, "f:3: the end frame comes before the last event"},
       {h + "\n" + ev + "\n{\"end\":9}\n" + ev, true, 1, "f:4: a line after the end line"},
       {h + "\r\n\r\n" + ev + "\r\n{\"end\":9}\r\n", true, 1, ""},  // CRLF and blank lines are fine

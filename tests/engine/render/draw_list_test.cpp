@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/redraw_gate.h"
 
 namespace bv {
 namespace {
@@ -12,6 +13,7 @@ class RecordingDevice : public RenderDevice {
     TextureId tex;
     size_t vertices;
     float firstX;
+    bool blend;
   };
   std::vector<Batch> batches;
   TextureId createTexture(const Image&, bool) override { return 1; }
@@ -21,8 +23,10 @@ class RecordingDevice : public RenderDevice {
   void clear(Color) override {}
   void setClip(const ClipRect*) override {}
   void drawTriangles(TextureId t, const std::vector<Vertex>& v, const std::vector<int>&) override {
-    batches.push_back({t, v.size(), v.front().x});
+    batches.push_back({t, v.size(), v.front().x, blend});
   }
+  void setBlending(bool on) override { blend = on; }
+  bool blend = true;
   bool readPixels(Image&) override { return false; }
   void present() override {}
 };
@@ -51,6 +55,162 @@ TEST(DrawList, SortsByPassLayerOrderDepthThenSubmissionAndBatchesByTexture) {
   EXPECT_EQ(d.batches[2].tex, 1u);
   EXPECT_EQ(d.batches[2].firstX, 90);
   EXPECT_EQ(l.batchCount(), 3u);
+}
+
+void rect(DrawList& l, int order, float x0, float y0, float x1, float y1, const Insets* opaque,
+          TextureId t = 1) {
+  const Vec2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  l.addQuad({DrawPass::World, {0, order}, 0}, t, c, 0, 0, 1, 1, Color::white(), opaque);
+}
+
+// What is drawn under opaque rectangles: only what shows somewhere.
+TEST(DrawList, LeavesOutWhatOpaqueItemsAboveHideWholly) {
+  const Insets solid{};
+  const Insets rounded{0.1f, 0.1f, 0.1f, 0.1f};  // a face minus its corners
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;  // the lower item, drawn first
+    int drawn;             // items left to draw, of the two
+  };
+  // The upper item covers 0..100 x 0..100, its opaque part 10..90 with `rounded`.
+  const Case cases[] = {
+      {"inside the opaque part", 20, 20, 80, 80, 1},
+      {"exactly the opaque part", 10, 10, 90, 90, 1},
+      {"a sliver out on the left", 5, 20, 80, 80, 2},
+      {"under a corner only", 0, 0, 20, 20, 2},
+      {"off to the side", 200, 0, 300, 100, 2},
+  };
+  for (const Case& c : cases) {
+    DrawList l;
+    rect(l, 0, c.x0, c.y0, c.x1, c.y1, &solid);
+    rect(l, 1, 0, 0, 100, 100, &rounded);
+    l.sort();
+    EXPECT_EQ(l.drawnCount(), static_cast<size_t>(c.drawn)) << c.what;
+  }
+  // Two opaque neighbours hide together what neither hides alone; a gap between them
+  // leaves it showing.
+  for (float gap : {0.0f, 2.0f}) {
+    DrawList l;
+    rect(l, 0, 20, 20, 80, 80, nullptr);
+    rect(l, 1, 0, 0, 50, 100, &solid);
+    rect(l, 1, 50 + gap, 0, 100, 100, &solid);
+    l.sort();
+    EXPECT_EQ(l.drawnCount(), gap == 0 ? 2u : 3u) << "gap " << gap;
+  }
+  // Translucent items hide nothing; a clip limits what an opaque item hides.
+  DrawList l;
+  rect(l, 0, 20, 20, 80, 80, nullptr);
+  rect(l, 1, 0, 0, 100, 100, nullptr);
+  const ClipRect half{0, 0, 100, 50};
+  l.setClip(&half);
+  rect(l, 2, 0, 0, 100, 100, &solid);
+  l.sort();
+  EXPECT_EQ(l.drawnCount(), 3u);
+  DrawList off;
+  off.setOcclusion(false);
+  rect(off, 0, 20, 20, 80, 80, nullptr);
+  rect(off, 1, 0, 0, 100, 100, &solid);
+  off.sort();
+  EXPECT_EQ(off.drawnCount(), 2u) << "occlusion off draws everything";
+  EXPECT_EQ(off.drawnPixels(), 60.0 * 60 + 100 * 100);
+}
+
+// A quad half under an opaque one is cut to its open part, texture coordinates carried
+// along; a declared transparent margin is cut off too.
+TEST(DrawList, CutsPartlyCoveredQuadsToWhatShows) {
+  struct Capture : RecordingDevice {
+    std::vector<Vertex> last;
+    void drawTriangles(TextureId t, const std::vector<Vertex>& v, const std::vector<int>& i) override {
+      RecordingDevice::drawTriangles(t, v, i);
+      if (t == 7) last = v;
+    }
+  };
+  const Insets solid{};
+  DrawList l;
+  const Vec2 c[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const Insets margin{0, 0.1f, 0, 0};  // the top tenth draws nothing
+  l.addQuad({DrawPass::World, {0, 0}, 0}, 7, c, 0, 0, 1, 1, Color::white(), nullptr, &margin);
+  rect(l, 1, 50, 0, 100, 100, &solid);  // covers the right half
+  l.sort();
+  Capture d;
+  l.submit(d);
+  ASSERT_EQ(d.last.size(), 4u);
+  EXPECT_EQ(d.last[0].x, 0);
+  EXPECT_EQ(d.last[0].y, 10);
+  EXPECT_FLOAT_EQ(d.last[0].v, 0.1f);
+  EXPECT_EQ(d.last[2].x, 50);
+  EXPECT_FLOAT_EQ(d.last[2].u, 0.5f);
+  EXPECT_FLOAT_EQ(d.last[2].v, 1);
+  EXPECT_DOUBLE_EQ(l.drawnPixels(), 50.0 * 90 + 50 * 100);
+  DrawList whole;
+  whole.setCutting(false);
+  whole.addQuad({DrawPass::World, {0, 0}, 0}, 7, c, 0, 0, 1, 1, Color::white(), nullptr, &margin);
+  rect(whole, 1, 50, 0, 100, 100, &solid);
+  whole.sort();
+  Capture w;
+  whole.submit(w);
+  EXPECT_EQ(w.last.size(), 4u);
+  EXPECT_EQ(w.last[2].x, 100) << "drawn whole without cutting";
+}
+
+TEST(DrawList, SolidItemsDrawWithoutBlendingInTheirOwnBatches) {
+  const Insets solid{};
+  const Insets rounded{0.1f, 0.1f, 0.1f, 0.1f};
+  DrawList l;
+  rect(l, 0, 0, 0, 100, 100, &solid);
+  rect(l, 1, 10, 10, 20, 20, &rounded);
+  rect(l, 2, 30, 30, 40, 40, nullptr);
+  l.sort();
+  RecordingDevice d;
+  l.submit(d);
+  ASSERT_EQ(d.batches.size(), 2u);
+  EXPECT_FALSE(d.batches[0].blend);
+  EXPECT_TRUE(d.batches[1].blend);
+  EXPECT_EQ(d.batches[1].vertices, 8u);
+  EXPECT_TRUE(d.blend) << "blending is back on after the frame";
+}
+
+TEST(CoverMask, FillsAndAsksAcrossWordEdges) {
+  CoverMask m;
+  m.reset(200, 10);
+  m.fill({60, 2, 130, 5});
+  EXPECT_TRUE(m.covered({60, 2, 130, 5}));
+  EXPECT_TRUE(m.covered({63, 3, 129, 4}));
+  EXPECT_FALSE(m.covered({59, 2, 130, 5}));
+  EXPECT_FALSE(m.covered({60, 2, 131, 5}));
+  EXPECT_FALSE(m.covered({60, 1, 130, 5}));
+  EXPECT_TRUE(m.covered({300, 0, 400, 10})) << "off the screen: nothing to draw";
+  const PixelRect open = m.uncoveredBounds({50, 0, 140, 10});
+  EXPECT_EQ(open.x0, 50);
+  EXPECT_EQ(open.x1, 140);
+  const PixelRect right = m.uncoveredBounds({60, 2, 135, 5});
+  EXPECT_EQ(right.x0, 130);
+  EXPECT_EQ(right.x1, 135);
+  EXPECT_EQ(right.y0, 2);
+  EXPECT_EQ(right.y1, 5);
+  EXPECT_TRUE(m.uncoveredBounds({60, 2, 130, 5}).empty());
+}
+
+TEST(RedrawGate, DrawsOnlyWhatDiffersFromTheLastFrame) {
+  DrawList a, b;
+  rect(a, 0, 0, 0, 10, 10, nullptr);
+  rect(b, 0, 0, 0, 10, 10, nullptr);
+  RedrawGate gate;
+  EXPECT_TRUE(gate.needsDraw(a, b, 0, {100, 100})) << "the first frame";
+  EXPECT_FALSE(gate.needsDraw(a, b, 0, {100, 100}));
+  EXPECT_TRUE(gate.needsDraw(a, b, 1, {100, 100})) << "a texture changed";
+  EXPECT_TRUE(gate.needsDraw(a, b, 1, {100, 120})) << "the output was resized";
+  gate.invalidate();
+  EXPECT_TRUE(gate.needsDraw(a, b, 1, {100, 120})) << "the window lost its picture";
+  DrawList moved;
+  rect(moved, 0, 0, 1, 10, 11, nullptr);
+  DrawList recoloured;
+  const Vec2 c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  recoloured.addQuad({DrawPass::World, {0, 0}, 0}, 1, c, 0, 0, 1, 1, {1, 1, 1, 0.5f});
+  DrawList retextured;
+  rect(retextured, 0, 0, 0, 10, 10, nullptr, 2);
+  for (const DrawList* other : {&moved, &recoloured, &retextured})
+    EXPECT_TRUE(gate.needsDraw(*other, a, 1, {100, 120}));
 }
 
 }  // namespace

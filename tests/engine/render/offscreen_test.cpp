@@ -5,6 +5,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "tools/artbake/atlas_paths.h"
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace bv {
 namespace {
 
@@ -81,6 +85,103 @@ TEST_F(Offscreen, WideWindowsAreLetterboxedToPortrait) {
   const Vec2 s = w.camera().worldToScreen({-w.camera().halfWidth(), w.camera().halfHeight});
   EXPECT_NEAR(s.x, v.x, 1e-3);
   EXPECT_NEAR(s.y, 0, 1e-3);
+}
+
+// A frame that would show the same picture is not drawn again; anything that changes the
+// picture, or the window losing it, draws.
+TEST_F(Offscreen, RedrawsOnlyWhenThePictureChanges) {
+  auto& render = world.system<RenderSystem>();
+  Object& o = world.createObject("s");
+  o.addComponent<SpriteRenderer>(render.sprite("UI/dim")).setSize({2, 2});
+  runFrames(world, platform, 1);
+  EXPECT_TRUE(render.frameDrawn());
+  runFrames(world, platform, 1);
+  EXPECT_FALSE(render.frameDrawn());
+  o.transform().setLocalPosition({0.5f, 0, 0});
+  runFrames(world, platform, 1);
+  EXPECT_TRUE(render.frameDrawn()) << "moved";
+  EXPECT_NEAR(pixel(270 + 45, 480).r, 1, 0.02) << "the last picture stays on the surface";
+  runFrames(world, platform, 1);
+  EXPECT_FALSE(render.frameDrawn());
+  render.requestRedraw();
+  runFrames(world, platform, 1);
+  EXPECT_TRUE(render.frameDrawn()) << "asked for (window exposed)";
+}
+
+// A picture wholly under the opaque face of a tile is not drawn; a tile half out from under
+// it is.
+TEST_F(Offscreen, PicturesWhollyUnderOpaqueTilesAreLeftOut) {
+  auto& render = world.system<RenderSystem>();
+  auto sprite = [&](const char* name, Vec3 at, const char* layer) {
+    Object& o = world.createObject(name);
+    o.transform().setLocalPosition(at);
+    auto& r = o.addComponent<SpriteRenderer>(render.sprite(name));
+    r.setSortingLayer(layer);
+    return &r;
+  };
+  sprite("Tile/face", {0, 0, 0}, "Floor2");
+  SpriteRenderer* coin = sprite("Icon/coin", {0, 0, 0}, "Floor1");
+  sprite("Tile/face", {0.7f, 0, 0}, "Floor1");
+  render.setClearColor({0, 0, 0, 1});
+  runFrames(world, platform, 1);
+  EXPECT_EQ(render.lastFrame().itemCount(), 4u);
+  EXPECT_EQ(render.lastFrame().drawnCount(), 3u) << "the backdrop, both tiles: not the coin";
+  coin->object().transform().setLocalPosition({-2, 0, 0});
+  runFrames(world, platform, 1);
+  EXPECT_EQ(render.lastFrame().drawnCount(), 4u);
+}
+
+// Leaving out and cutting hidden pictures changes no pixel: floors of tiles shifted by
+// fractions of a tile, drawn with occlusion and without.
+TEST_F(Offscreen, OcclusionLeavesThePictureAsItWas) {
+  auto& render = world.system<RenderSystem>();
+  for (int floor = 0; floor < 3; ++floor)
+    for (int i = 0; i < 9; ++i) {
+      Object& o = world.createObject("t");
+      o.transform().setLocalPosition({(i % 3) * 1.05f + floor * 0.37f - 1.4f, (i / 3) * 1.13f - floor * 0.29f - 1, 0});
+      for (const char* name : {"Tile/face", "Sprite/fruits/3"}) {
+        Object& part = o.addChild(name);
+        auto& r = part.addComponent<SpriteRenderer>(render.sprite(name));
+        r.setSortingLayer("Floor" + std::to_string(floor + 1));
+        r.setSortingOrder(name[0] == 'T' ? 0 : 1);
+      }
+    }
+  runFrames(world, platform, 1);
+  Image with, without;
+  ASSERT_TRUE(platform.grabFrame(with));
+  EXPECT_LT(render.lastFrame().drawnCount(), render.lastFrame().itemCount());
+  render.setOcclusion(false);
+  runFrames(world, platform, 1);
+  ASSERT_TRUE(platform.grabFrame(without));
+  size_t differ = 0;
+  for (size_t i = 0; i < with.rgba.size(); ++i) differ += with.rgba[i] != without.rgba[i];
+  EXPECT_EQ(differ, 0u);
+}
+
+TEST(SpriteAtlasPages, LoadWhenTheirPicturesAreFirstAskedFor) {
+  SpriteAtlas atlas({});
+  ASSERT_GE(atlas.loadFolder(kAtlasDir), 3);
+  EXPECT_EQ(atlas.pagesLoaded(), 0u);
+  ASSERT_TRUE(atlas.find("UI/bg_menu"));
+  EXPECT_EQ(atlas.pagesLoaded(), 1u);
+  ASSERT_TRUE(atlas.find("Tile/face"));
+  ASSERT_TRUE(atlas.find("Icon/coin"));
+  EXPECT_EQ(atlas.pagesLoaded(), 2u) << "the play background is never read for the menu";
+}
+
+TEST(SpriteAtlasPages, ABrokenPageShowsPlaceholders) {
+  const auto dir = std::filesystem::temp_directory_path() / ("bv_atlas_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "p.json") << R"({"page": "p.page", "size": [8, 8],
+      "regions": {"A": {"x": 0, "y": 0, "w": 8, "h": 8, "opaque": [0, 0, 8, 8]}}})";
+  std::ofstream(dir / "p.page") << "BVPG not pixels at all";
+  SpriteAtlas atlas({});
+  EXPECT_EQ(atlas.loadFolder(dir), 1);
+  const auto a = atlas.find("A");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->placeholder);
+  EXPECT_FALSE(a->hasOpaque) << "a placeholder hides nothing";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -191,6 +191,25 @@ TEST_F(Layout, BestFitPicksTheLargestSizeThatFits) {
   EXPECT_FALSE(tooSmall.fits);
 }
 
+TEST_F(Layout, BestFitCanKeepTheLineBreaksOfASize) {
+  // "First Steps" on one line at 30 px; larger sizes fitting the tall box only by wrapping
+  // are refused, so grown text shrinks back to one line instead.
+  const std::string text = "First Steps";
+  style.wrap = true;
+  style.size = 30;
+  const float oneLine = rig.layout().measure(text, style).x;
+  const Vec2 box{oneLine + 4, 400};
+  style.bestFit = {true, 30, 60};
+  const TextLayoutResult free = rig.layout().layout(text, style, box);
+  EXPECT_GT(free.lines.size(), 1u) << "without the rule the tall box takes a larger, wrapped size";
+  style.bestFit.keepLinesOf = 30;
+  const TextLayoutResult kept = rig.layout().layout(text, style, box);
+  EXPECT_EQ(kept.lines.size(), 1u);
+  EXPECT_TRUE(kept.fits);
+  EXPECT_GE(kept.fontSize, 30);
+  EXPECT_LT(kept.fontSize, free.fontSize);
+}
+
 TEST_F(Layout, InvalidUtf8DrawsReplacementGlyphs) {
   const std::string bytes =
       "A\xFF\xC3"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_mask.h"
@@ -77,6 +78,7 @@ std::vector<int> tagsDrawn(const RecordingDevice& dev) {
 TEST(CanvasDraw, DepthFirstWithLaterSiblingsOnTopAndCanvasesBySortOrder) {
   UiRig rig;
   auto dev = rig.recordDrawing();
+  rig.world.system<RenderSystem>().setOcclusion(false);  // the opaque fills hide each other
   Canvas& front = rig.makeCanvas("front", 5);  // made first, drawn last
   UiRig::fill(UiRig::box(front.object(), "f", {0, 0}, {50, 50}), tag(9));
   Canvas& main = rig.makeCanvas("main", 0);

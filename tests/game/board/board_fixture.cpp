@@ -1,33 +1,12 @@
 #include "tests/game/board/board_fixture.h"
 
-#include <unistd.h>
-
-#include "engine/base/log.h"
-
 namespace brightvale::test {
 
 void BoardFixture::SetUp() {
-  bv::log::setMinLevel(bv::LogLevel::Error);
-  dataDir = std::filesystem::temp_directory_path() /
-            ("bv_board_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dataDir);
-  auto opened = openPlayerState(dataDir);
-  ASSERT_TRUE(opened.ok()) << opened.error;
-  playerState = std::move(opened.state);
-  Config::ResetProcessState();
-  world.random().seed(1234);
   RegisterBoardPrefabs(world);
   bv::Object& s = world.createObject("SoundManager");
   sound = &s.addComponent<SoundManager>();
   ads = &world.createObject("AdManager").addComponent<AdManager>();
-}
-
-void BoardFixture::TearDown() {
-  bv::log::setMinLevel(bv::LogLevel::Info);
-  playerState.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 
 void BoardFixture::Load(const std::vector<FloorSpec>& floors, const std::string& kinds, int level) {

@@ -18,36 +18,31 @@
 #include "game/play/star_group.h"
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
+#include "tests/game/game_rig.h"
 #include "tests/game/level_json.h"
 
 namespace brightvale::test {
 
-class BoardFixture : public ::testing::Test {
+// A fresh save per test, from the shared game world.
+class BoardFixture : public ::testing::Test, public GameWorld {
  protected:
   static constexpr double kDt = 0.01;
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<PlayerState> playerState;  // a fresh save per test
-  bv::HeadlessPlatform platform{kDt, {540, 960}};
-  bv::World world;
-  bv::ScriptedInput input{world};
+  BoardFixture() : GameWorld({"board", {}, kDt}) {}
+
   GamePlayManager* gpm = nullptr;
   GameLevelManager* board = nullptr;
   SoundManager* sound = nullptr;
   AdManager* ads = nullptr;
 
   void SetUp() override;
-  void TearDown() override;
 
   // Builds the level and runs its first frame (set-up happens in it).
   void Load(const std::vector<FloorSpec>& floors, const std::string& kinds = "1,2,3,4,5,6,7,8,9,10",
             int level = 5);
   void LoadJson(const std::string& json, int level = 5);
-  void Frames(int n) { bv::runFrames(world, platform, n); }
-  void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
   // Runs until play has started (the fly-in is over).
   void UntilPlaying();
-  double Now() const { return world.clock().time(); }
 
   ItemTile* Tile(int floor, int x, int y) const;
   std::vector<ItemTile*> Tiles() const { return board->TilesOnBoard(); }

@@ -1,14 +1,6 @@
 #include "tests/game/menu/menu_rig.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
-#include "engine/base/log.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/anim/preset_loader.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/layout_loader.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
 #include "game/config/config.h"
@@ -21,33 +13,14 @@
 
 namespace brightvale::test {
 
-MenuRig::MenuRig(MenuRigOptions o) : platform(o.dt, o.screen) {
-  static std::atomic<int> serial{0};
-  bv::log::setMinLevel(bv::LogLevel::Error);
-  ownsDir_ = o.dataDir.empty();
-  dataDir = ownsDir_ ? std::filesystem::temp_directory_path() /
-                           ("bv_menu_" + std::to_string(::getpid()) + "_" + std::to_string(serial++))
-                     : o.dataDir;
-  if (ownsDir_) std::filesystem::remove_all(dataDir);
-  Config::ResetProcessState();
-  auto opened = openPlayerState(dataDir);
-  EXPECT_TRUE(opened.ok()) << opened.error;
-  playerState = std::move(opened.state);
+MenuRig::MenuRig(MenuRigOptions o)
+    : GameWorld({"menu", std::move(o.dataDir), o.dt, o.screen, o.draw ? bv::kAtlasDir : nullptr}) {
   if (o.clock && playerState) {
     PlayerStateServices s = attachedPlayerState();
     s.clock = o.clock;
     attachPlayerState(s);
   }
-  SettingBBUIButton::isClickAvaiable = true;
-  world.random().seed(1234);
-  if (o.draw) {
-    EXPECT_TRUE(platform.enableDrawing(world));
-    world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
-    world.system<bv::RenderSystem>().setDrawingPaused(true);
-  }
-  world.resources().addSearchRoot(BV_ASSETS_DIR);
-  bv::ui::registerLayoutLoader(world.resources());
-  bv::ui::anim::registerPresetLoader(world.resources());
+  UseShippedScreens(BV_ASSETS_DIR);
   RegisterBoardPrefabs(world);
   RegisterLevelLoader(world, std::filesystem::path(BV_ASSETS_DIR) / "levels");
   for (const char* name : {"SoundManager", "MusicManager"}) {
@@ -62,17 +35,7 @@ MenuRig::MenuRig(MenuRigOptions o) : platform(o.dt, o.screen) {
   RegisterMenuScenes(world);
 }
 
-MenuRig::~MenuRig() {
-  world.destroyAllNow(true);
-  Config::ResetProcessState();
-  Config::levelInPlay = 0;
-  bv::log::setMinLevel(bv::LogLevel::Info);
-  playerState.reset();
-  if (ownsDir_) {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
-}
+MenuRig::~MenuRig() { world.destroyAllNow(true); }
 
 void MenuRig::Load(const std::string& scene) {
   ASSERT_TRUE(world.scenes().load(scene));
@@ -88,12 +51,7 @@ bool MenuRig::RunUntil(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
-void MenuRig::Tap(const bv::Object& element) {
-  const bv::ui::Canvas* canvas = bv::ui::canvasOf(element);
-  ASSERT_NE(canvas, nullptr) << element.name();
-  const bv::Vec3 p = element.transform().position();
-  input.tap(canvas->canvasToScreen({p.x, p.y}));
-}
+void MenuRig::Tap(const bv::Object& element) { TapUi(element); }
 
 void MenuRig::Click(const BBUIButton* button) {
   ASSERT_NE(button, nullptr);

@@ -14,6 +14,7 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "game/config/player_clock.h"
 #include "game/config/player_state.h"
+#include "tests/game/game_rig.h"
 
 namespace brightvale {
 class BBUIButton;
@@ -40,25 +41,15 @@ struct MenuRigOptions {
   }
 };
 
-class MenuRig {
+class MenuRig : public GameWorld {
  public:
   explicit MenuRig(MenuRigOptions options = {});
   ~MenuRig();
-  MenuRig(const MenuRig&) = delete;
-  MenuRig& operator=(const MenuRig&) = delete;
-
-  std::filesystem::path dataDir;
-  std::unique_ptr<PlayerState> playerState;
-  bv::HeadlessPlatform platform;
-  bv::World world;
-  bv::ScriptedInput input{world};
 
   void Load(const std::string& scene);
-  void Frames(int n) { bv::runFrames(world, platform, n); }
   void Seconds(double s) { bv::runSeconds(world, platform, s); }
   // Runs frames until the condition holds; false after `seconds` of game time without.
   bool RunUntil(const std::function<bool()>& done, double seconds);
-  double Now() const { return world.clock().time(); }
 
   // A tap at the element's centre, through the input system.
   void Tap(const bv::Object& element);
@@ -66,9 +57,6 @@ class MenuRig {
   void Click(const BBUIButton* button);
   // Writes the frame to `file` (drawing rigs only).
   void Shot(const std::string& file);
-
- private:
-  bool ownsDir_ = false;
 };
 
 }  // namespace brightvale::test

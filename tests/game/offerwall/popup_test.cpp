@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/base/log.h"
+#include "engine/net/url_encode.h"
 #include "engine/render/image_io.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
@@ -112,7 +113,7 @@ TEST(OfferwallPopup, AConfiguredWallOpensItsAddressWithTheDeviceId) {
   EXPECT_TRUE(OfferWallsConfigured());
   p.rig.Shot("offerwall_popup.png");
   p.rig.Click(p.popup->bitlabsBtn.get());
-  const std::string id = UrlEncode(DeviceIdentifier());
+  const std::string id = bv::net::urlEncode(DeviceIdentifier());
   ASSERT_EQ(p.opened.size(), 1u);
   EXPECT_EQ(p.opened[0],
             "https://web.bitlabs.example?uid=" + id + "&token=0f8e7d6c-5b4a-3928-1706-f5e4d3c2b1a0");

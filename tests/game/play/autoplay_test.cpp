@@ -103,5 +103,21 @@ TEST(Autoplay, NoBoardIsAnError) {
   EXPECT_EQ(results[0].Line(), "result: error level=0 no board to play");
 }
 
+TEST(Autoplay, GivesUpOnRealTimeWhileGameTimeStands) {
+  PlayRig rig;
+  Config::SetCurrLevel(8, true);
+  rig.SetLevel(8, PlayRig::PictureLevel());
+  std::vector<AutoplayResult> results;
+  AutoPlayer& bot = InstallAutoplay(rig.world, [&](const AutoplayResult& r) { results.push_back(r); });
+  bot.giveUpAfter = 5;
+  rig.Load();
+  rig.world.clock().setTimeScale(0);  // game time stands, as under an advertisement
+  rig.Seconds(4.5);
+  EXPECT_TRUE(results.empty());
+  rig.Seconds(1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Line(), "result: error level=8 no result after 5 s");
+}
+
 }  // namespace
 }  // namespace brightvale::test

@@ -1,15 +1,8 @@
 #include "tests/game/play/play_rig.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/log.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/anim/preset_loader.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/layout_loader.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/item_tile_slot.h"
 #include "game/board/level_template.h"
@@ -34,27 +27,9 @@ double RecordingFlows::TimeOf(const std::string& call) const {
   return -1;
 }
 
-PlayRig::PlayRig(bv::Vec2 screen, bool draw, double dt) : platform(dt, screen) {
-  static std::atomic<int> serial{0};
-  bv::log::setMinLevel(bv::LogLevel::Error);
-  dataDir = std::filesystem::temp_directory_path() /
-            ("bv_play_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-  std::filesystem::remove_all(dataDir);
-  auto opened = openPlayerState(dataDir);
-  EXPECT_TRUE(opened.ok()) << opened.error;
-  playerState = std::move(opened.state);
-  Config::ResetProcessState();
-  SettingBBUIButton::isClickAvaiable = true;
-  world.random().seed(1234);
-  if (draw) {
-    EXPECT_TRUE(platform.enableDrawing(world));
-    world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
-    // Frames are drawn only when a shot is taken.
-    world.system<bv::RenderSystem>().setDrawingPaused(true);
-  }
-  world.resources().addSearchRoot(BV_ASSETS_DIR);
-  bv::ui::registerLayoutLoader(world.resources());
-  bv::ui::anim::registerPresetLoader(world.resources());
+PlayRig::PlayRig(bv::Vec2 screen, bool draw, double dt)
+    : GameWorld({"play", {}, dt, screen, draw ? bv::kAtlasDir : nullptr}) {
+  UseShippedScreens(BV_ASSETS_DIR);
   RegisterBoardPrefabs(world);
   // No shipped levels: each test makes the boards it plays (SetLevel), so none depends on
   // what the level generator ships.
@@ -66,15 +41,8 @@ PlayRig::PlayRig(bv::Vec2 screen, bool draw, double dt) : platform(dt, screen) {
   world.scenes().add("Play", [this](bv::World& w) { BuildPlayScene(w, standIns ? nullptr : flows); });
 }
 
-PlayRig::~PlayRig() {
-  world.destroyAllNow(true);
-  Config::ResetProcessState();
-  Config::levelInPlay = 0;
-  bv::log::setMinLevel(bv::LogLevel::Info);
-  playerState.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
-}
+// The scene goes before the recorder and the sound player it points at.
+PlayRig::~PlayRig() { world.destroyAllNow(true); }
 
 void PlayRig::SetLevel(int n, const std::string& json) {
   LevelParse p = ParseLevelJson(json, "test level");
@@ -106,13 +74,6 @@ std::string PlayRig::PictureLevel() {
                     {{"#####", "#####", "#####", "#####"}, 0, 0},
                     {{"##", "##"}, 0, 0}},
                    "1,2,4,5,7,8,10,13");
-}
-
-void PlayRig::TapUi(const bv::Object& element) {
-  const bv::ui::Canvas* canvas = bv::ui::canvasOf(element);
-  ASSERT_NE(canvas, nullptr);
-  const bv::Vec3 p = element.transform().position();
-  input.tap(canvas->canvasToScreen({p.x, p.y}));
 }
 
 void PlayRig::TapTile(const ItemTile* tile) {

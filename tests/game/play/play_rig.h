@@ -19,6 +19,7 @@
 #include "game/services/ad_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
+#include "tests/game/game_rig.h"
 #include "tests/game/level_json.h"
 
 namespace brightvale::test {
@@ -70,21 +71,14 @@ inline std::string LevelJson(const std::vector<Floor>& floors, const std::string
   return MakeLevelJson(floors, kinds);
 }
 
-class PlayRig {
+class PlayRig : public GameWorld {
  public:
   static constexpr double kDt = 0.01;
 
   // Drawing is slow (software, sanitised): drawing rigs take a coarser step.
   explicit PlayRig(bv::Vec2 screen = {540, 960}, bool draw = false, double dt = kDt);
   ~PlayRig();
-  PlayRig(const PlayRig&) = delete;
-  PlayRig& operator=(const PlayRig&) = delete;
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<PlayerState> playerState;
-  bv::HeadlessPlatform platform;
-  bv::World world;
-  bv::ScriptedInput input{world};
   std::shared_ptr<RecordingFlows> flows = std::make_shared<RecordingFlows>();
   bool standIns = false;  // the game's own stand-in popups instead of the recorder
   SoundManager* sound = nullptr;
@@ -95,11 +89,8 @@ class PlayRig {
   void LoadScene();
   // Loads "Play" and runs its first frame (the controller's start-up).
   void Load();
-  void Frames(int n) { bv::runFrames(world, platform, n); }
-  void Seconds(double s) { Frames(static_cast<int>(s / platform.frameDt() + 0.5)); }
   // Runs until play has started and cover detection has settled.
   void UntilPlaying();
-  double Now() const { return world.clock().time(); }
 
   GamePlayManager& Play() const;
   GameLevelManager* Board() const { return GameLevelManager::instance; }
@@ -108,8 +99,7 @@ class PlayRig {
   // A small three-floor board that looks like a level, for screenshots.
   static std::string PictureLevel();
 
-  // Taps through the input system, as a player would.
-  void TapUi(const bv::Object& element);
+  // Taps through the input system, as a player would (TapUi for screens).
   void TapTile(const ItemTile* tile);
   // Taps a button and waits out its click animation, after which its action has run.
   void Click(const BBUIButton* button);

@@ -78,6 +78,11 @@ TEST(MetaScreens, SettingsRatingAndConsent) {
   m.OpenSettingPopup();
   rig.Seconds(1.0);
   Check(rig, "meta_settings.png");
+  m.settingPopup->TouchMore();
+  rig.Seconds(1.0);
+  Check(rig, "meta_settings_options.png");
+  m.settingPopup->TouchBack();
+  rig.Seconds(1.0);
   m.settingPopup->TouchRate();
   rig.Seconds(1.5);
   Check(rig, "meta_rate.png");

@@ -11,23 +11,28 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/open_url.h"
+#include "engine/render/text/text_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board/game_level_manager.h"
+#include "game/board/item_tile.h"
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/chest_popup.h"
 #include "game/popups/meta/consent_popup.h"
 #include "game/popups/common/notification_popup.h"
-#include "game/popups/common/rate_popup.h"
 #include "game/popups/meta/reward_popup.h"
 #include "game/popups/meta/setting_popup.h"
-#include "game/popups/shop/shop_popup.h"
 #include "game/popups/meta/spin_wheel.h"
+#include "game/popups/shop/shop_popup.h"
+#include "game/sound/music_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 #include "game/ui/count_down.h"
+#include "game/ui/reduced_motion.h"
 #include "tests/game/hit_check.h"
 #include "tests/game/menu/menu_rig.h"
 
@@ -543,6 +548,118 @@ TEST(MetaRestart, SwitchesSurviveARestart) {
     EXPECT_TRUE(Config::isMusic);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Each option of the second settings page: changed through the popup, in effect at once,
+// stored, and in effect again after a restart.
+TEST(MetaRestart, OptionsApplyAtOnceAndSurviveARestart) {
+  using Change = std::function<void(MenuRig&, SettingPopup&)>;
+  using Applied = std::function<void(MenuRig&)>;
+  const auto tap = [](const char* path) {
+    return [path](MenuRig& rig, SettingPopup& s) {
+      rig.Tap(*s.object().find(path));
+      rig.Seconds(0.1);
+    };
+  };
+  const auto click = [](bv::ui::Ref<BBUIButton> SettingPopup::*button) {
+    return [button](MenuRig& rig, SettingPopup& s) { rig.Click((s.*button).get()); };
+  };
+  // The play screen of level 30 (several floors) after its floors have landed.
+  const auto inPlay = [](MenuRig& rig) {
+    Config::isSelectLevel = true;
+    Config::currSelectLevel = 30;
+    rig.Load("Play");
+    ASSERT_TRUE(rig.RunUntil([] { return Config::gameState == Config::GAME_STATE::PLAYING; }, 5));
+    rig.Seconds(0.3);
+  };
+  const auto tiles = [] {
+    std::vector<ItemTile*> free, covered;
+    for (ItemTile* t : GameLevelManager::instance->TilesOnBoard())
+      (t->IsFree() ? free : covered).push_back(t);
+    return std::pair{free, covered};
+  };
+  const struct {
+    const char* name;
+    Change change;
+    Applied applied;
+  } cases[] = {
+      {"sound volume", tap("Options/SoundVolume/Slider"),
+       [](MenuRig&) {
+         EXPECT_EQ(Config::soundVolume, 50);
+         SoundManager::instance->PlaySound_Click();
+         EXPECT_FLOAT_EQ(SoundManager::instance->audioSound->volume(), 0.5f);
+       }},
+      {"music volume", tap("Options/MusicVolume/Slider"),
+       [](MenuRig& rig) {
+         EXPECT_EQ(Config::musicVolume, 50);
+         rig.Frames(1);
+         EXPECT_FLOAT_EQ(MusicManager::instance->audioMusic->volume(), 0.5f);
+       }},
+      {"free-tile outline", click(&SettingPopup::btnFreeTile),
+       [&](MenuRig& rig) {
+         EXPECT_TRUE(Config::isFreeTileHighlight);
+         inPlay(rig);
+         const auto [free, covered] = tiles();
+         ASSERT_FALSE(free.empty());
+         ASSERT_FALSE(covered.empty());
+         for (ItemTile* t : free) EXPECT_TRUE(t->outline->object().activeSelf());
+         for (ItemTile* t : covered) EXPECT_FALSE(t->outline->object().activeSelf());
+       }},
+      {"text size", click(&SettingPopup::btnTextSize),
+       [](MenuRig& rig) {
+         EXPECT_EQ(Config::textSize, Config::TEXT_SIZE_TYPE::LARGE);
+         rig.Frames(1);
+         EXPECT_FLOAT_EQ(rig.world.system<bv::TextSystem>().textScale(), 1.25f);
+       }},
+      {"reduced motion", click(&SettingPopup::btnReducedMotion),
+       [](MenuRig& rig) {
+         EXPECT_TRUE(IsReducedMotion());
+         // A button press keeps its timing but does not punch.
+         BBUIButton* b = MenuManager::instance->btnSetting.get();
+         ASSERT_NE(b, nullptr);
+         rig.Tap(b->object());
+         rig.Seconds(0.1);
+         EXPECT_EQ(b->object().transform().localScale().x, 1.0f);
+       }},
+      {"high contrast", click(&SettingPopup::btnHighContrast),
+       [&](MenuRig& rig) {
+         EXPECT_TRUE(Config::isHighContrast);
+         inPlay(rig);
+         EXPECT_TRUE(GameLevelManager::instance->slotBG->find("slotOutline")->activeSelf());
+         const auto [free, covered] = tiles();
+         ASSERT_FALSE(covered.empty());
+         EXPECT_EQ(covered.front()->shadow->sprite()->name, "Tile/shadow_strong");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("bv_options_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // With the atlas, so pictures carry their names.
+    MenuRigOptions options = MenuRigOptions::At(dir);
+    options.draw = true;
+    {
+      MenuRig rig(options);
+      Config::SetCurrLevel(6, true);
+      rig.Load("Menu");
+      rig.Seconds(1.2);
+      SettingPopup* s = MenuManager::instance->settingPopup.get();
+      s->OpenSettingPopup();
+      rig.Seconds(0.6);
+      rig.Click(s->btnMore.get());
+      c.change(rig, *s);
+      c.applied(rig);
+    }
+    {
+      MenuRig rig(options);
+      rig.Load("Menu");
+      rig.Seconds(1.2);
+      c.applied(rig);
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 TEST(MetaRating, PlayOffersTheRealRatingPopup) {

@@ -1,15 +1,7 @@
 #include "tests/game/prototype/prototype_rig.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <map>
 
-#include "engine/base/log.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/anim/preset_loader.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/layout_loader.h"
 #include "game/prototype/prototype_prefabs.h"
 #include "game/prototype/prototype_scene.h"
 #include "game/sound/sound_manager.h"
@@ -18,46 +10,16 @@
 
 namespace brightvale::prototype::test {
 
-std::filesystem::path ProtoRig::FreshDataDir() {
-  static std::atomic<int> serial{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("bv_proto_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
-ProtoRig::ProtoRig(std::filesystem::path dir, bool draw, double dt) : platform(dt, {540, 960}) {
-  bv::log::setMinLevel(bv::LogLevel::Error);
-  ownsDataDir = dir.empty();
-  dataDir = ownsDataDir ? FreshDataDir() : std::move(dir);
-  auto opened = openPlayerState(dataDir);
-  EXPECT_TRUE(opened.ok()) << opened.error;
-  playerState = std::move(opened.state);
-  SettingBBUIButton::isClickAvaiable = true;
-  world.random().seed(1234);
-  if (draw) {
-    EXPECT_TRUE(platform.enableDrawing(world));
-    world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
-    world.system<bv::RenderSystem>().setDrawingPaused(true);
-  }
-  world.resources().addSearchRoot(BV_ASSETS_DIR);
-  bv::ui::registerLayoutLoader(world.resources());
-  bv::ui::anim::registerPresetLoader(world.resources());
+ProtoRig::ProtoRig(std::filesystem::path dir, bool draw, double dt)
+    : GameWorld({"proto", std::move(dir), dt, {540, 960}, draw ? bv::kAtlasDir : nullptr}) {
+  UseShippedScreens(BV_ASSETS_DIR);
   RegisterPrototypeScene(world);
   bv::Object& s = world.createObject("SoundManager");
   s.addComponent<SoundManager>();
   world.surviveLoads(s);
 }
 
-ProtoRig::~ProtoRig() {
-  world.destroyAllNow(true);
-  bv::log::setMinLevel(bv::LogLevel::Info);
-  playerState.reset();
-  if (ownsDataDir) {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
-}
+ProtoRig::~ProtoRig() { world.destroyAllNow(true); }
 
 void ProtoRig::SetLevel(int n, const LevelLayout& layout) {
   ASSERT_EQ(CheckLayout(layout), "");
@@ -91,10 +53,7 @@ void ProtoRig::TapUndo() {
 void ProtoRig::TapNext() {
   bv::Object* next = Manager() && Manager()->winPopUp ? Manager()->winPopUp->find("Panel/BtnNext") : nullptr;
   ASSERT_NE(next, nullptr);
-  const bv::ui::Canvas* canvas = bv::ui::canvasOf(*next);
-  ASSERT_NE(canvas, nullptr);
-  const bv::Vec3 p = next->transform().position();
-  input.tap(canvas->canvasToScreen({p.x, p.y}));
+  TapUi(*next);
   Seconds(0.5);  // the click animation plays before the action
 }
 

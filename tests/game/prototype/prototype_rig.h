@@ -17,27 +17,19 @@
 #include "game/prototype/level_controller.h"
 #include "game/prototype/prototype_layout.h"
 #include "game/prototype/tile.h"
+#include "tests/game/game_rig.h"
 
 namespace brightvale::prototype::test {
 
-class ProtoRig {
+class ProtoRig : public brightvale::test::GameWorld {
  public:
   static constexpr double kDt = 0.01;
 
   // An empty dataDir makes a fresh folder, removed with the rig.
   explicit ProtoRig(std::filesystem::path dataDir = {}, bool draw = false, double dt = kDt);
   ~ProtoRig();
-  ProtoRig(const ProtoRig&) = delete;
-  ProtoRig& operator=(const ProtoRig&) = delete;
 
-  static std::filesystem::path FreshDataDir();
-
-  std::filesystem::path dataDir;
-  bool ownsDataDir = false;
-  std::unique_ptr<PlayerState> playerState;
-  bv::HeadlessPlatform platform;
-  bv::World world;
-  bv::ScriptedInput input{world};
+  static std::filesystem::path FreshDataDir() { return GameWorld::FreshDataDir("proto"); }
 
   // Replaces level n's layout (before Load).
   void SetLevel(int n, const LevelLayout& layout);
@@ -45,8 +37,6 @@ class ProtoRig {
   void Load();
   // Runs until the opening has decided who is tappable.
   void UntilPlayable() { Seconds(0.55); }
-  void Frames(int n) { bv::runFrames(world, platform, n); }
-  void Seconds(double s) { Frames(static_cast<int>(s / platform.frameDt() + 0.5)); }
 
   GameManager* Manager() const { return GameManager::instance; }
   LevelController* Board() const;

@@ -4,26 +4,21 @@
 // whose answers the test gives one by one.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/headless/headless_platform.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/layout_loader.h"
 #include "game/config/config.h"
 #include "game/config/player_state.h"
 #include "game/services/ad_manager.h"
 #include "game/services/first_three_minutes.h"
 #include "game/services/local_ad_provider.h"
 #include "game/services/test_ad_view.h"
+#include "tests/game/game_rig.h"
 
 namespace brightvale::test {
 
@@ -100,28 +95,13 @@ struct Outcome {
   }
 };
 
-class AdRig {
+class AdRig : public GameWorld {
  public:
-  explicit AdRig(double dt = 0.1, bv::Vec2 screen = {540, 960}) : platform(dt, screen) {
-    static std::atomic<int> serial{0};
-    bv::log::setMinLevel(bv::LogLevel::Error);
-    dataDir = std::filesystem::temp_directory_path() /
-              ("bv_ads_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::remove_all(dataDir);
-    OpenStore();
+  explicit AdRig(double dt = 0.1, bv::Vec2 screen = {540, 960}) : GameWorld({"ads", {}, dt, screen}) {
     world.camera().viewport = bv::letterbox(screen);
-    world.resources().addSearchRoot(BV_ASSETS_DIR);
-    bv::ui::registerLayoutLoader(world.resources());
+    UseShippedScreens(BV_ASSETS_DIR);
   }
-  ~AdRig() {
-    world.destroyAllNow(true);
-    playerState.reset();
-    bv::log::setMinLevel(bv::LogLevel::Info);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-  }
-  AdRig(const AdRig&) = delete;
-  AdRig& operator=(const AdRig&) = delete;
+  ~AdRig() { world.destroyAllNow(true); }
 
   // A launch that is not the first: "First3Minutes" already stored.
   void MarkLaunched() { ASSERT_TRUE(playerState->store().setInt(FirstThreeMinutes::kKey, 1)); }
@@ -143,37 +123,20 @@ class AdRig {
     return o.addComponent<FirstThreeMinutes>();
   }
 
-  void Frames(int n) { bv::runFrames(world, platform, n); }
-  void Seconds(double s) { Frames(static_cast<int>(s / platform.frameDt() + 0.5)); }
   double Now() const { return world.clock().unscaledTime(); }
 
   TestAdView* View() const { return local ? local->view() : nullptr; }
-  void TapObject(const bv::Object& o) {
-    const bv::ui::Canvas* canvas = bv::ui::canvasOf(o);
-    ASSERT_NE(canvas, nullptr);
-    const bv::Vec3 p = o.transform().position();
-    input.tap(canvas->canvasToScreen({p.x, p.y}));
-  }
+  void TapObject(const bv::Object& o) { TapUi(o); }
   void TapClose() {
     ASSERT_NE(View(), nullptr);
     TapObject(*View()->closeButton());
   }
 
-  std::filesystem::path dataDir;
-  std::unique_ptr<PlayerState> playerState;
-  bv::HeadlessPlatform platform;
-  bv::World world;
-  bv::ScriptedInput input{world};
   AdManager* ads = nullptr;
   LocalAdProvider* local = nullptr;
   ScriptedProvider* scripted = nullptr;
 
  private:
-  void OpenStore() {
-    auto opened = openPlayerState(dataDir);
-    ASSERT_TRUE(opened.ok()) << opened.error;
-    playerState = std::move(opened.state);
-  }
   void Make(std::unique_ptr<AdProvider> p) {
     bv::Object& o = world.createObject("AdManager");
     o.setActive(false);

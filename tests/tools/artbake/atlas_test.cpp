@@ -106,6 +106,46 @@ TEST_F(BakedAtlasTest, NineSliceInsetsAndPivotsFitTheirRegion) {
 
 // Straight alpha is filtered as is: a transparent texel next to a visible one must carry the
 // sprite's colour, or every scaled sprite grows a dark rim.
+// What draws under an opaque rectangle is never drawn: every texel inside it, and one texel
+// around it (linear filtering reaches that far; the padding repeats the region's edge),
+// must be fully opaque.
+TEST_F(BakedAtlasTest, OpaqueRectanglesHoldOnlyOpaqueTexels) {
+  for (const char* name : {"Tile/face", "UI/bg_play", "UI/bg_menu"}) {
+    const AtlasRegion* r = atlas().find(name);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_GT(r->opaque[2] * r->opaque[3] * 2, r->w * r->h) << name << " hides most of what is under it";
+  }
+  for (const AtlasPage& page : atlas().pages)
+    for (const AtlasRegion& r : page.regions) {
+      const auto [ox, oy, ow, oh] = r.opaque;
+      if (ow == 0) continue;
+      ASSERT_TRUE(ox >= 0 && oy >= 0 && ox + ow <= r.w && oy + oh <= r.h) << r.name;
+      int clear = 0;
+      for (int y = std::max(oy - 1, 0); y <= std::min(oy + oh, r.h - 1); ++y)
+        for (int x = std::max(ox - 1, 0); x <= std::min(ox + ow, r.w - 1); ++x) clear += page.at(r.x + x, r.y + y).a != 255;
+      EXPECT_EQ(clear, 0) << r.name;
+    }
+}
+
+// Nothing is drawn outside a region's content rectangle: every texel there is transparent.
+TEST_F(BakedAtlasTest, ContentRectanglesHoldEveryVisibleTexel) {
+  for (const AtlasPage& page : atlas().pages)
+    for (const AtlasRegion& r : page.regions) {
+      const auto [cx, cy, cw, ch] = r.content;
+      if (cw < 0) continue;  // the whole region
+      int visibleOutside = 0;
+      for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+          const bool inside = x >= cx && x < cx + cw && y >= cy && y < cy + ch;
+          visibleOutside += !inside && page.at(r.x + x, r.y + y).a != 0;
+        }
+      EXPECT_EQ(visibleOutside, 0) << r.name;
+    }
+  const AtlasRegion* face = atlas().find("Tile/face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_LT(face->content[2] * face->content[3], face->w * face->h) << "the face's margins are left out";
+}
+
 TEST_F(BakedAtlasTest, TransparentTexelsNextToLightOnesAreNotBlack) {
   for (const AtlasPage& page : atlas().pages) {
     for (const AtlasRegion& r : page.regions) {

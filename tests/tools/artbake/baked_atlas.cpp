@@ -1,22 +1,16 @@
 #include "tests/tools/artbake/baked_atlas.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/page_file.h"
 #include "tools/artbake/atlas_paths.h"
 
 namespace bv::test {
 namespace {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
 
 bool loadPage(const std::string& folder, const std::string& name, AtlasPage& page, std::string& problem) {
   const std::filesystem::path base = std::filesystem::path(folder) / name;
@@ -26,23 +20,17 @@ bool loadPage(const std::string& folder, const std::string& name, AtlasPage& pag
     problem = "cannot read " + base.string() + ".json";
     return false;
   }
-  const std::string png = (std::filesystem::path(folder) / doc["page"].get<std::string>()).string();
-  std::unique_ptr<SDL_Surface, SurfaceFree> raw(IMG_Load(png.c_str()));
-  if (!raw) {
-    problem = "cannot read " + png;
+  const std::filesystem::path file = std::filesystem::path(folder) / doc["page"].get<std::string>();
+  Image image;
+  if (!loadPageFile(file, image)) {
+    problem = "cannot read " + file.string();
     return false;
   }
-  std::unique_ptr<SDL_Surface, SurfaceFree> rgba(
-      SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
   page.name = name;
-  page.width = rgba->w;
-  page.height = rgba->h;
+  page.width = image.width;
+  page.height = image.height;
   page.texels.resize(static_cast<std::size_t>(page.width) * page.height);
-  for (int y = 0; y < page.height; ++y) {
-    std::memcpy(&page.texels[static_cast<std::size_t>(y) * page.width],
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(page.width) * sizeof(Texel));
-  }
+  std::memcpy(page.texels.data(), image.rgba.data(), page.texels.size() * sizeof(Texel));
   for (const auto& [regionName, r] : doc["regions"].items()) {
     AtlasRegion region;
     region.name = regionName;
@@ -53,6 +41,8 @@ bool loadPage(const std::string& folder, const std::string& name, AtlasPage& pag
     region.h = r.value("h", 0);
     region.pivot = r.value("pivot", std::array<double, 2>{-1, -1});
     region.border = r.value("border", std::array<int, 4>{-1, -1, -1, -1});
+    region.opaque = r.value("opaque", std::array<int, 4>{0, 0, 0, 0});
+    region.content = r.value("content", std::array<int, 4>{0, 0, -1, -1});
     page.regions.push_back(region);
   }
   return true;

@@ -51,7 +51,7 @@ TEST(ArtbakeErrors, BadInputStopsWithOneLineNamingIt) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "out" / "p.png"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "out" / "p.page"));
   }
 }
 

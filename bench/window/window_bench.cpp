@@ -1,0 +1,341 @@
+// Drawing, idling and starting in a real window, where SDL draws through Mesa's software
+// rasteriser under Xvfb (started here on a free display when none is set). Run it under
+// `taskset -c 0,1` for the two-core figures; CPU is the process's own (every thread).
+//
+//   Level910/Shipped        one frame of level 910 at rest, redrawn every frame (as while
+//                           anything moves): CPU and wall time per frame, drawn pixels
+//   Level910/DrawEverything the same with occlusion off: every item drawn, as before
+//   BareWindowFloor         the floor for the same visible pixels: a window drawing one
+//                           window-sized blended texture a frame, same renderer and cap
+//   IdleMenu20s             the game in the menu for 20 s (1200 frames past the first 60),
+//                           against EmptyWindow20s: a window clearing every frame, same cap
+//   StartToFirstMenuFrame   process start to the first menu frame presented, with peak RSS,
+//                           against EmptyWindowOneFrame (bench/menu's start baseline)
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_setup.h"
+#include "engine/base/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/anim/preset_loader.h"
+#include "engine/ui/layout_loader.h"
+#include "game/board/board_prefabs.h"
+#include "game/board/level_template.h"
+#include "game/config/config.h"
+#include "game/config/player_state.h"
+#include "game/play/scene/play_scene.h"
+#include "tools/artbake/atlas_paths.h"
+#include "tools/sfxsynth/sound_paths.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace brightvale;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 300;
+constexpr double kWindowPixels = 540.0 * 960.0;
+
+std::map<std::string, std::map<std::string, double>> g_figures;
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+std::filesystem::path TempDir(const std::string& tag) {
+  return std::filesystem::temp_directory_path() / ("bv_winbench_" + tag + "_" + std::to_string(::getpid()));
+}
+
+// Xvfb on a display nobody uses, for as long as the program runs.
+struct VirtualDisplay {
+  pid_t pid = 0;
+  bool start() {
+    if (std::getenv("DISPLAY")) return true;
+    for (int n = 140 + ::getpid() % 500; n < 1000; ++n) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+      const std::string display = ":" + std::to_string(n);
+      std::vector<std::string> args = {"/usr/bin/Xvfb", display,     "-screen", "0",
+                                       "1280x1100x24",  "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+      const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&fa);
+      if (rc != 0) return false;
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      setenv("DISPLAY", display.c_str(), 1);
+      return std::filesystem::exists(socket);
+    }
+    return false;
+  }
+  ~VirtualDisplay() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+struct ChildRun {
+  bool ok = false;
+  double wall = 0, cpu = 0, peakMiB = 0;
+};
+
+ChildRun Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", 1, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+  pid_t pid = 0;
+  ChildRun run;
+  const auto t0 = Clock::now();
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return run;
+  int status = 0;
+  rusage u{};
+  wait4(pid, &status, 0, &u);
+  run.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  run.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  run.peakMiB = static_cast<double>(u.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// First, while this program is still small: a spawned child shares its parent's memory until
+// it runs the program, and the peak it reports counts that too.
+void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
+  double wall = 0, peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const ChildRun run = Spawn(args);
+    if (!run.ok) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    state.SetIterationTime(run.wall);
+    wall += run.wall;
+    peak = std::max(peak, run.peakMiB);
+    ++runs;
+  }
+  if (!runs) return;
+  g_figures[name]["ms"] = wall * 1e3 / runs;
+  g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
+}
+void BM_StartToFirstMenuFrame(benchmark::State& s) {
+  const auto dir = TempDir("start");
+  Start(s, "Start", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "1", "--data-dir", (dir / "d").string()});
+  std::filesystem::remove_all(dir);
+}
+void BM_EmptyWindowOneFrame(benchmark::State& s) { Start(s, "EmptyStart", {BV_EMPTY_WINDOW_BINARY}); }
+BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EmptyWindowOneFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Level 910 in a window, as the play scene builds it, past its fly-in.
+struct PlayWindow {
+  std::filesystem::path dir = TempDir("play");
+  std::unique_ptr<PlayerState> player;
+  bv::World world;
+  std::unique_ptr<bv::SdlPlatform> window;
+
+  PlayWindow() {
+    std::filesystem::remove_all(dir);
+    player = openPlayerState(dir).state;
+    Config::ResetProcessState();
+    window = bv::SdlPlatform::create({});
+    if (!window) return;
+    world.system<bv::RenderSystem>().setDevice(window->sharedDevice());
+    world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);
+    bv::installAudio(world, bv::kSoundDir, bv::AudioOutput::Silent);
+    world.resources().addSearchRoot(BV_ASSETS_DIR);
+    bv::ui::registerLayoutLoader(world.resources());
+    bv::ui::anim::registerPresetLoader(world.resources());
+    RegisterBoardPrefabs(world);
+    RegisterLevelLoader(world, std::filesystem::path(BV_ASSETS_DIR) / "levels");
+    RegisterPlayScene(world, {910});
+    world.scenes().load("Play");
+    bv::runLoop(world, *window, 240);
+  }
+  ~PlayWindow() {
+    world.destroyAllNow(true);
+    player.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void Level910(benchmark::State& state, bool occlusion) {
+  PlayWindow p;
+  if (!p.window) {
+    state.SkipWithError("no window");
+    return;
+  }
+  auto& render = p.world.system<bv::RenderSystem>();
+  render.setOcclusion(occlusion);
+  double cpu = 0, wall = 0, pixels = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    const double c0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      render.requestRedraw();
+      bv::runLoop(p.world, *p.window, 1);
+      pixels += render.lastFrame().drawnPixels();
+    }
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu += CpuSeconds() - c0;
+    frames += kFrames;
+  }
+  auto& f = g_figures[occlusion ? "Level910" : "Level910/DrawEverything"];
+  f["cpu_ms"] = state.counters["cpu_ms_per_frame"] = cpu * 1e3 / static_cast<double>(frames);
+  f["fps"] = state.counters["fps"] = static_cast<double>(frames) / wall;
+  f["px_ratio"] = state.counters["drawn_px_per_window_px"] =
+      pixels / static_cast<double>(frames) / kWindowPixels;
+  state.counters["items_drawn"] = static_cast<double>(render.lastFrame().drawnCount());
+  state.counters["items"] = static_cast<double>(render.lastFrame().itemCount());
+}
+void BM_Level910_Shipped(benchmark::State& s) { Level910(s, true); }
+void BM_Level910_DrawEverything(benchmark::State& s) { Level910(s, false); }
+BENCHMARK(BM_Level910_Shipped)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Level910_DrawEverything)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same renderer, window and cap as the game's window, one blended window-sized picture.
+void BM_BareWindowFloor(benchmark::State& state) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, 0);
+  SDL_Renderer* r =
+      w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  if (!r) {
+    state.SkipWithError("no window");
+    return;
+  }
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 540, 960);
+  std::vector<uint32_t> px(540 * 960);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  SDL_UpdateTexture(t, nullptr, px.data(), 540 * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  double cpu = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    const double c0 = CpuSeconds();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int i = 0; i < kFrames; ++i) {
+      for (SDL_Event e; SDL_PollEvent(&e);) {
+      }
+      SDL_RenderClear(r);
+      SDL_RenderCopy(r, t, nullptr, nullptr);
+      SDL_RenderPresent(r);
+      const double dt = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+      if (dt < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - dt) * 1000.0));
+      last = SDL_GetPerformanceCounter();
+    }
+    cpu += CpuSeconds() - c0;
+    frames += kFrames;
+  }
+  g_figures["BareWindowFloor"]["cpu_ms"] = state.counters["cpu_ms_per_frame"] =
+      cpu * 1e3 / static_cast<double>(frames);
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareWindowFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU cores used over 1200 frames (20 s at the cap): a long run minus a short one.
+void Idle(benchmark::State& state, const std::string& name, std::vector<std::string> args, int frameArg) {
+  const auto dir = TempDir("idle");
+  double cores = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    ChildRun pair[2];
+    for (int k = 0; k < 2; ++k) {
+      args[static_cast<size_t>(frameArg)] = k ? "1260" : "60";
+      pair[k] = Spawn(args);
+    }
+    if (!pair[0].ok || !pair[1].ok) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    cores += (pair[1].cpu - pair[0].cpu) / (pair[1].wall - pair[0].wall);
+    ++runs;
+  }
+  std::filesystem::remove_all(dir);
+  if (runs) g_figures[name]["cores"] = state.counters["cores"] = cores / runs;
+}
+void BM_IdleMenu20s(benchmark::State& s) {
+  const std::string dir = (TempDir("idle") / "d").string();
+  Idle(s, "IdleMenu20s", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
+}
+void BM_EmptyWindow20s(benchmark::State& s) { Idle(s, "EmptyWindow20s", {BV_EMPTY_WINDOW_BINARY, ""}, 1); }
+BENCHMARK(BM_IdleMenu20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyWindow20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bv::log::setMinLevel(bv::LogLevel::Error);
+  VirtualDisplay display;
+  if (!display.start()) {
+    std::fprintf(stderr, "no display and no Xvfb\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  auto& g = g_figures;
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\nIn a window (Xvfb, software GL), ratios in this run:\n");
+  if (g.count("Level910") && g.count("BareWindowFloor")) {
+    std::printf("  level 910 frame: %.2f ms CPU, %.1f fps; bare-window floor %.2f ms: %.2fx (target 2x)\n",
+                g["Level910"]["cpu_ms"], g["Level910"]["fps"], g["BareWindowFloor"]["cpu_ms"],
+                ratio(g["Level910"]["cpu_ms"], g["BareWindowFloor"]["cpu_ms"]));
+    std::printf("  drawn pixels per frame: %.2fx the window (target 1.6x)\n", g["Level910"]["px_ratio"]);
+  }
+  if (g.count("Level910/DrawEverything"))
+    std::printf("  everything drawn: %.2f ms CPU, %.1f fps, %.2fx the window's pixels\n",
+                g["Level910/DrawEverything"]["cpu_ms"], g["Level910/DrawEverything"]["fps"],
+                g["Level910/DrawEverything"]["px_ratio"]);
+  if (g.count("IdleMenu20s") && g.count("EmptyWindow20s"))
+    std::printf("  idle menu: %.3f cores; empty window %.3f cores: %.2fx (target 1.5x)\n",
+                g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"],
+                ratio(g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"]));
+  if (g.count("Start") && g.count("EmptyStart"))
+    std::printf(
+        "  start to the first menu frame: %.0f ms, peak %.0f MiB; empty window %.0f ms, %.0f MiB: %.2fx "
+        "(target 1.5x, 80 MiB)\n",
+        g["Start"]["ms"], g["Start"]["peak_mib"], g["EmptyStart"]["ms"], g["EmptyStart"]["peak_mib"],
+        ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]));
+  return 0;
+}
