@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/store/move_aside.h"
 #include "engine/store/schema.h"
+#include "engine/store/sqlite_db.h"
 
 namespace bv {
 
@@ -59,27 +60,28 @@ struct StoreOpener {
   }
 
   static Attempt openFile(PrefStore& s, const StoreOptions& o) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(s.file_.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    s.db_.reset(raw);  // sqlite hands out a handle even on failure; it must be closed
-    if (rc != SQLITE_OK) return classify(raw, rc, s.file_, "cannot open");
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, o.busyTimeoutMs);
-    if (sqlite3_db_readonly(db, "main") == 1)
-      return failed(StoreError::NotWritable, "the file " + s.file_.string() + " is read-only");
-
-    // The first statement is the first read of the file: garbage shows up here.
-    sqlite::Statement jm = sqlite::Statement::prepare(db, "PRAGMA journal_mode=WAL", rc);
-    if (rc != SQLITE_OK) return classify(db, rc, s.file_, "cannot read the file");
-    if (rc = jm.step(); rc != SQLITE_ROW) return classify(db, rc, s.file_, "cannot set the journal mode");
-    if (const std::string mode(jm.columnText(0)); mode != "wal")
-      log::warn("store: write-ahead log unavailable (journal mode ", mode,
+    sqlite::Opened opened = sqlite::openDurable(
+        s.file_.string(), {.busyTimeoutMs = o.busyTimeoutMs, .noMutex = true, .refuseReadOnly = true});
+    s.db_ = std::move(opened.db);
+    sqlite3* db = s.db_.get();
+    switch (opened.stage) {
+      case sqlite::OpenStage::Open:
+        return classify(db, opened.rc, s.file_, "cannot open");
+      case sqlite::OpenStage::ReadOnly:
+        return failed(StoreError::NotWritable, opened.message);
+      case sqlite::OpenStage::FirstRead:
+        return classify(db, opened.rc, s.file_, "cannot read the file");
+      case sqlite::OpenStage::JournalMode:
+        return classify(db, opened.rc, s.file_, "cannot set the journal mode");
+      case sqlite::OpenStage::Synchronous:
+        return classify(db, opened.rc, s.file_, "cannot set durable commits");
+      case sqlite::OpenStage::Done:
+        break;
+    }
+    if (opened.journalMode != "wal")
+      log::warn("store: write-ahead log unavailable (journal mode ", opened.journalMode,
                 "); saves stay durable, only slower");
-    jm = {};
-    if (rc = sqlite::exec(db, "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
-      return classify(db, rc, s.file_, "cannot set durable commits");
+    int rc = SQLITE_OK;
     if (o.maxPageCount > 0)
       sqlite::exec(db, ("PRAGMA max_page_count=" + std::to_string(o.maxPageCount)).c_str());
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/store/move_aside.h"
+#include "engine/store/sqlite_db.h"
 
 namespace brightvale {
 
@@ -79,15 +80,11 @@ EventQueue::EventQueue(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 bool EventQueue::open(const std::string& where) {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(where.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  db_.reset(raw);
-  if (rc != SQLITE_OK) return false;
-  sqlite3_busy_timeout(raw, 2000);
   // A file that is not a database fails here already; the schema check catches the rest.
-  if (bv::sqlite::exec(raw, "PRAGMA journal_mode=WAL") != SQLITE_OK) return false;
-  if (bv::sqlite::exec(raw, "PRAGMA synchronous=FULL") != SQLITE_OK) return false;
+  bv::sqlite::Opened opened = bv::sqlite::openDurable(where);
+  db_ = std::move(opened.db);
+  if (!opened.ok()) return false;
+  sqlite3* raw = db_.get();
   if (bv::sqlite::exec(raw, kSchema) != SQLITE_OK) return false;
   return LooksLikeQueue(raw);
 }

@@ -12,8 +12,6 @@
 namespace brightvale {
 namespace {
 
-constexpr const char* kDeviceIdKey = "deviceId";
-
 std::string randomId() {
   std::random_device rd;
   std::uniform_int_distribution<int> hex(0, 15);
@@ -32,16 +30,15 @@ bool plausibleId(std::string_view id) {
 }  // namespace
 
 std::string DeviceIdentifier() {
-  bv::PrefStore* store = attachedPlayerState().store;
-  if (!store) {
+  if (!attachedPlayerState().store) {
     bv::log::warn("Backend: no player store; this run uses a new device identifier");
     return randomId();
   }
-  if (auto v = store->getString(kDeviceIdKey); v && plausibleId(*v)) return std::string(*v);
-  if (store->has(kDeviceIdKey))
+  if (auto v = StoredDeviceId(); v && plausibleId(*v)) return *v;
+  if (HasStoredDeviceId())
     bv::log::warn("Backend: the stored device identifier is unusable; making a new one");
   std::string id = randomId();
-  store->setString(kDeviceIdKey, id);
+  StoreDeviceId(id);
   return id;
 }
 

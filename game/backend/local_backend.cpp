@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/base/log.h"
+#include "engine/store/sqlite_db.h"
 
 namespace brightvale {
 namespace {
@@ -49,14 +50,15 @@ LocalBackend::LocalBackend(LocalBackendOptions options) : options_(std::move(opt
 LocalBackend::~LocalBackend() = default;
 
 bool LocalBackend::openFile(const std::filesystem::path& path) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  db_.reset(raw);
-  if (rc != SQLITE_OK) return false;
-  sqlite3_busy_timeout(db_.get(), 2000);
   // Coins must not roll back after a power cut: every commit syncs the log.
-  return exec("PRAGMA journal_mode=WAL;") && exec("PRAGMA synchronous=FULL;") && exec(kSchema) &&
-         exec("SELECT count(*) FROM account;");
+  bv::sqlite::Opened opened = bv::sqlite::openDurable(path.string(), {.noMutex = false});
+  db_ = std::move(opened.db);
+  if (!opened.ok()) {
+    if (opened.stage != bv::sqlite::OpenStage::Open)
+      bv::log::warn("Backend: embedded backend: ", opened.message);
+    return false;
+  }
+  return exec(kSchema) && exec("SELECT count(*) FROM account;");
 }
 
 bool LocalBackend::exec(const std::string& sql) {

@@ -86,7 +86,7 @@ void PlayfabManager::SetUp(std::unique_ptr<Backend> backend, std::string deviceI
   defaults.erase("GameVersionChecker");
   defaults.erase("GameVersionCheckerOld");
   ApplyTitleData(defaults);
-  readStoredCoinsAhead();
+  readStoredMarkers();
   PlayerStateServices services = attachedPlayerState();
   if (services.backend != this) {
     previousBackend_ = services.backend;
@@ -95,14 +95,10 @@ void PlayfabManager::SetUp(std::unique_ptr<Backend> backend, std::string deviceI
   }
 }
 
-void PlayfabManager::readStoredCoinsAhead() {
-  const bv::PrefStore* store = attachedPlayerState().store;
-  const std::optional<int64_t> v = store ? store->getInt(kCoinsAheadKey) : std::nullopt;
-  storedCoinsAhead_ = v ? static_cast<int>(*v) : 0;
+void PlayfabManager::readStoredMarkers() {
   // Changes of the last run may not have reached the backend: the local value decides.
-  if (storedCoinsAhead_ == 1) coinUncertain_ = true;
-  const std::optional<int64_t> lv = store ? store->getInt(kLevelAheadKey) : std::nullopt;
-  storedLevelAhead_ = lv ? static_cast<int>(std::clamp<int64_t>(*lv, 0, Config::MAX_LEVEL + 1)) : 0;
+  coins_.ReadStored();
+  storedLevelAhead_ = StoredLevelAhead();
   levelWantedSure_ = std::max(levelWantedSure_, storedLevelAhead_);
   recomputeLevelWanted();
 }
@@ -111,8 +107,7 @@ void PlayfabManager::markLevelAhead() {
   const int ahead = levelWantedSure_ > playerLevel ? levelWantedSure_ : 0;
   if (ahead == storedLevelAhead_) return;
   // Inside a player action the marker commits with the level it guards.
-  if (WritePlayerValue(kLevelAheadKey, int64_t{ahead}))
-    AfterPlayerCommit([this, ahead] { storedLevelAhead_ = ahead; });
+  if (WriteLevelAhead(ahead)) AfterPlayerCommit([this, ahead] { storedLevelAhead_ = ahead; });
 }
 
 void PlayfabManager::Awake() {
@@ -163,7 +158,7 @@ void PlayfabManager::scheduleResync() {
 void PlayfabManager::resync() {
   if (!IsClientLoggedIn()) return;
   if (!titleLoaded_) GetTitleData();
-  if ((!coinBase_ || coinUncertain_) && !inUse) GetVirtualCurrencies();
+  if (coins_.NeedsRead() && !inUse) GetVirtualCurrencies();
   if (!isInit || levelUncertain_) GetLevel();
   if (!starsLoaded_) GetStars();
   if (!dataLoaded_)
@@ -202,7 +197,7 @@ void PlayfabManager::OnLoginSuccess(const LoginInfo& info) {
   if (info.newlyCreated) {
     // A new account starts from this device's progress, not from the title's starting
     // balances: a player who already got somewhere must not be sent back to level 1.
-    coinUncertain_ = true;  // the first read then sends what the backend lacks
+    coins_.StartFromLocal();
     Config::GetCurrLevel();
     levelWantedSure_ = std::max(levelWantedSure_, Config::currLevel);
     recomputeLevelWanted();
@@ -308,106 +303,25 @@ void PlayfabManager::readBalance(const char* code, std::function<void(int balanc
   });
 }
 
-void PlayfabManager::GetVirtualCurrencies() {
-  if (!IsClientLoggedIn()) return;
-  // A read is only as new as the transfers it could have seen: one that crossed a
-  // transfer (in flight when it went out, or sent since) may predate it.
-  const uint64_t epoch = inUse ? 0 : coinEpoch_;
-  readBalance("CN", [this, epoch](int balance) {
-    playerCoins = balance;
-    if (epoch != 0 && epoch == coinEpoch_ && !inUse) applyCoinBalance(balance);
-    bv::log::info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
-  });
-}
+void PlayfabManager::GetVirtualCurrencies() { coins_.Read(); }
 
-void PlayfabManager::applyCoinBalance(int balance) {
-  playerCoins = balance;
-  // A read after a failed transfer is no recovery: the resend after it waits longer each time.
-  if (!coinUncertain_) resyncDelay_ = 0;
-  if (!pushes("CN")) {
-    coinBase_ = balance;  // read, never pushed: the local coins stay as they are
-    return;
-  }
-  if (coinUncertain_) {
-    // Whether the failed transfer counted or not, the local value is what the backend lacks.
-    coinUnsent_ = int64_t{Config::GetCoin()} - balance;
-    coinUncertain_ = false;
-  } else {
-    const int64_t next = std::clamp<int64_t>(int64_t{balance} + coinUnsent_, 0, INT_MAX);
-    coinUnsent_ = next - balance;  // a balance below zero is lifted back by the next transfer
-    Config::SetCoin(static_cast<int>(next), true);
-  }
-  coinBase_ = balance;
-  markCoinsAhead();
-  sendCoins();
-}
+void PlayfabManager::AddCoins(int amount) { coins_.Add(amount); }
 
-void PlayfabManager::AddCoins(int amount) {
-  if (amount <= 0) return;
-  coinUnsent_ += amount;
-  markCoinsAhead();
-  sendCoins();
-}
+void PlayfabManager::SubstractCoins(int amount) { coins_.Subtract(amount); }
 
-void PlayfabManager::SubstractCoins(int amount) {
-  if (amount <= 0) return;
-  coinUnsent_ -= amount;
-  markCoinsAhead();
-  sendCoins();
-}
-
-void PlayfabManager::CoinsChanging() {
-  if (storedCoinsAhead_ == 1) return;
-  if (WritePlayerValue(kCoinsAheadKey, int64_t{1})) AfterPlayerCommit([this] { storedCoinsAhead_ = 1; });
-}
+void PlayfabManager::CoinsChanging() { coins_.Changing(); }
 
 void PlayfabManager::LevelChanging(int level) {
   // A raise the backend already holds is no news; anything above it is marked with it.
   if (isInit && level <= playerLevel) return;
   const int target = std::clamp(level, 1, Config::MAX_LEVEL + 1);
   if (target <= storedLevelAhead_) return;
-  if (WritePlayerValue(kLevelAheadKey, int64_t{target}))
+  if (WriteLevelAhead(target))
     AfterPlayerCommit([this, target] {
       storedLevelAhead_ = std::max(storedLevelAhead_, target);
       levelWantedSure_ = std::max(levelWantedSure_, target);
       recomputeLevelWanted();
     });
-}
-
-void PlayfabManager::sendCoins() {
-  if (!IsClientLoggedIn() || inUse || !coinBase_ || coinUncertain_ || coinUnsent_ == 0 || !pushes("CN"))
-    return;
-  const int d = static_cast<int>(std::clamp<int64_t>(coinUnsent_, -INT_MAX, INT_MAX));
-  coinUnsent_ -= d;
-  inUse = true;
-  ++coinEpoch_;
-  auto done = [this](const BackendResult<int>& r) {
-    inUse = false;
-    if (!r.ok()) {
-      coinUncertain_ = true;
-      OnError(r.error);
-      markCoinsAhead();
-      scheduleResync();
-      return;
-    }
-    bv::log::info(kUpdated);
-    resyncDelay_ = 0;
-    coinBase_ = *r.value;
-    playerCoins = *r.value;
-    markCoinsAhead();
-    GetVirtualCurrencies();
-  };
-  if (d > 0)
-    backend_->AddUserVirtualCurrency("CN", d, std::move(done));
-  else
-    backend_->SubtractUserVirtualCurrency("CN", -d, std::move(done));
-}
-
-void PlayfabManager::markCoinsAhead() {
-  const int ahead = (coinUncertain_ || coinUnsent_ != 0 || inUse) ? 1 : 0;
-  if (ahead == storedCoinsAhead_) return;
-  if (WritePlayerValue(kCoinsAheadKey, int64_t{ahead}))
-    AfterPlayerCommit([this, ahead] { storedCoinsAhead_ = ahead; });
 }
 
 // --- level
@@ -588,19 +502,13 @@ void PlayfabManager::GetPlayerData() {
     if (dataWrites_ > 0) return;  // a newer record is on its way
     // Counts changed locally and never confirmed (a write failed, the last run ended
     // first): the backend's copy is older than ours.
-    const bv::PrefValue* ahead = ReadPlayerValue(kItemsAheadStoreKey);
-    if (dataDirty_ || (ahead && *ahead == bv::PrefValue(int64_t{1}))) {
+    if (dataDirty_ || ItemsAhead()) {
       writePlayerData(false);  // ours changed while the backend was away
       return;
     }
-    // Straight into the store, as one step: Config's setter would push the record back.
-    const bool saved = RunPlayerAction("backend item counts", [&d] {
-      WritePlayerValue("UNDO", int64_t{d.currentUndoCount});
-      WritePlayerValue("SHUFFLE", int64_t{d.currentShuffleCount});
-      WritePlayerValue("SUGGEST", int64_t{d.currentHintCount});
-      WritePlayerValue("SKIP", int64_t{d.currentSkipLevelCount});
-    });
-    if (saved) playerDetails = d;
+    if (StoreBackendItemCounts(d.currentUndoCount, d.currentShuffleCount, d.currentHintCount,
+                               d.currentSkipLevelCount))
+      playerDetails = d;
   });
 }
 
@@ -636,7 +544,7 @@ void PlayfabManager::writePlayerData(bool init) {
     }
     bv::log::info("Success,Refreshing Player Data!");
     // Confirmed: unless newer counts are on their way, the backend holds ours.
-    if (dataWrites_ == 0 && !dataDirty_) WritePlayerValue(kItemsAheadStoreKey, int64_t{0});
+    if (dataWrites_ == 0 && !dataDirty_) WriteItemsAhead(false);
     GetPlayerData();
   });
 }

@@ -4,20 +4,7 @@
 // level ("LV") and stars ("SR") with the player state, and keeps the help-item record
 // "playerDetails" in the player data. One long-lived component, PlayfabManager::Instance.
 //
-// Coins. The backend is the authority, but a local change is never lost or counted
-// twice, whatever the network does. The manager keeps
-//   unsent    local changes not yet sent (a coalesced sum),
-//   in flight the one transfer waiting for its answer (inUse),
-//   uncertain a transfer failed without telling whether the backend applied it.
-// A local change adds to unsent; a transfer sends all of unsent at once, when logged in,
-// after a first balance read, with nothing in flight and nothing uncertain. A balance
-// read with nothing in flight sets local := balance + unsent (the authority plus what it
-// has not seen yet). After a failed transfer the local value is the truth: the next read
-// sets unsent := local - balance, which covers the transfer whether it was applied or not.
-// A read that crosses a transfer (in flight when the read went out, or sent before its
-// answer came) is ignored for coins: it may predate the transfer. Only the coin answer
-// clears inUse. "Local coins are ahead" is kept in the player store, so a change made
-// just before the program ends is sent in the next run instead of being overwritten.
+// Coins: CoinMirror (coin_mirror.h) keeps them in step; inUse is its transfer in flight.
 //
 // Level. Targets are remembered (the highest); one transfer at a time sends what the last
 // read "LV" lacks, never before the first read (a level unknown as 0 would add the whole
@@ -42,9 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/event.h"
+#include "engine/core/component.h"
 #include "game/backend/backend.h"
+#include "game/backend/coin_mirror.h"
 #include "game/backend/title_records.h"
 #include "game/config/player_backend.h"
 
@@ -136,19 +124,14 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void ApplyTitleData(const StringMap& data);
 
   // State of the coin mirror (tests, diagnostics).
-  int64_t UnsentCoins() const { return coinUnsent_; }
-  bool CoinsUncertain() const { return coinUncertain_; }
-  bool CoinsSettled() const { return coinBase_ && !inUse && !coinUncertain_ && coinUnsent_ == 0; }
+  int64_t UnsentCoins() const { return coins_.Unsent(); }
+  bool CoinsUncertain() const { return coins_.Uncertain(); }
+  bool CoinsSettled() const { return coins_.Settled(); }
   // False once the backend refused changes of `code` for good: the local value is then
   // the truth, its balance is read but not pushed (CurrencyFallback).
   bool pushes(const char* code) const { return !backend_ || backend_->Currencies().Pushes(code); }
 
   std::unique_ptr<bv::Component> clone() const override;
-
-  static constexpr const char* kCoinsAheadKey = kCoinsAheadStoreKey;
-  // A level won but not yet confirmed by the backend (0: none), so a quit right after a
-  // win cannot let the next run's first read take the level back.
-  static constexpr const char* kLevelAheadKey = kLevelAheadStoreKey;
 
  protected:
   void Awake() override;
@@ -159,6 +142,8 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void OnLoginFailure() override;
 
  private:
+  friend class CoinMirror;
+
   struct LevelWaiter {
     int target;
     std::function<void(bool)> accepted;
@@ -166,9 +151,6 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
 
   double now() const;
   void later(std::function<void()> job);
-  void sendCoins();
-  void applyCoinBalance(int balance);
-  void markCoinsAhead();
   void markLevelAhead();
   void pushLevel();
   void applyLevelBalance(int balance);
@@ -182,15 +164,11 @@ class PlayfabManager final : public PlayfabInitializer, public PlayerBackend {
   void readBalance(const char* code, std::function<void(int balance)> use);
   void resync();
   void recomputeLevelWanted();
-  void readStoredCoinsAhead();
+  void readStoredMarkers();
 
   std::vector<std::function<void()>> deferred_;
 
-  std::optional<int> coinBase_;
-  int64_t coinUnsent_ = 0;
-  uint64_t coinEpoch_ = 1;  // transfers sent so far, plus one (0 marks a crossing read)
-  bool coinUncertain_ = false;
-  int storedCoinsAhead_ = -1;
+  CoinMirror coins_{*this};
   int storedLevelAhead_ = -1;
 
   int levelWanted_ = 0;

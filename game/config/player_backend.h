@@ -5,6 +5,9 @@
 // back. Calls are requests: they never undo or delay the local change, which stays the
 // truth until the backend next overwrites it.
 
+#include <optional>
+#include <string>
+
 #include "game/config/config.h"
 
 namespace brightvale {
@@ -34,6 +37,25 @@ inline constexpr const char* kCoinsAheadStoreKey = "backend_coinsAhead";
 inline constexpr const char* kItemsAheadStoreKey = "backend_itemsAhead";
 // The highest level won but not yet confirmed (0: none).
 inline constexpr const char* kLevelAheadStoreKey = "backend_levelAhead";
+
+// The backend client's stored bookkeeping; the client never names a key itself. Writes
+// join the current player action, so a marker commits with the value it guards (outside
+// an action each is its own commit); false when nothing was stored. The Stored* reads see
+// what is committed, for a client starting up.
+int StoredCoinsAhead();  // 1: local coins the backend may lack
+bool WriteCoinsAhead(int ahead);
+// Within 0..MAX_LEVEL+1; kept so a quit right after a win cannot let the next run's
+// first read take the level back.
+int StoredLevelAhead();
+bool WriteLevelAhead(int level);
+bool ItemsAhead();
+bool WriteItemsAhead(bool ahead);
+// The help-item counts the backend holds, as one action and without handing them back.
+bool StoreBackendItemCounts(int undo, int shuffle, int hint, int skip);
+// The custom id of the backend login, kept for the device's whole life.
+std::optional<std::string> StoredDeviceId();
+bool HasStoredDeviceId();
+void StoreDeviceId(const std::string& id);
 
 // The game without a backend: the profile's counters are kept for the run, nothing is
 // sent anywhere.
