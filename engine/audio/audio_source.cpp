@@ -41,26 +41,26 @@ void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& oneShot, f
   if (!isActiveAndEnabled() || isDestroying()) return;
   const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
   forgetFinished();
-  const auto clip = pitched(oneShot, pitch);
-  if (VoiceId v = world().system<AudioSystem>().play(clip, volume_ * scale, false))
+  const auto variant = pitched(oneShot, pitch);
+  if (VoiceId v = world().system<AudioSystem>().play(variant, volume_ * scale, false))
     oneShots_.push_back({v, scale});
 }
 
-std::shared_ptr<const AudioClip> AudioSource::pitched(const std::shared_ptr<const AudioClip>& clip,
+std::shared_ptr<const AudioClip> AudioSource::pitched(const std::shared_ptr<const AudioClip>& source,
                                                       float pitch) {
-  if (!clip || clip->empty() || !std::isfinite(pitch)) return clip;
+  if (!source || source->empty() || !std::isfinite(pitch)) return source;
   // Variants are told apart by whole cents: closer pitches sound the same.
   const int cents = static_cast<int>(std::lround(1200.0 * std::log2(std::clamp(pitch, 0.25f, 4.0f))));
-  if (cents == 0) return clip;
+  if (cents == 0) return source;
   auto it = std::find_if(pitched_.begin(), pitched_.end(),
-                         [&](const Pitched& p) { return p.clip == clip->id() && p.cents == cents; });
+                         [&](const Pitched& p) { return p.clip == source->id() && p.cents == cents; });
   if (it != pitched_.end()) {
     std::rotate(it, it + 1, pitched_.end());
     return pitched_.back().variant;
   }
   if (pitched_.size() >= kMaxPitched) pitched_.erase(pitched_.begin());
   pitched_.push_back(
-      {clip->id(), cents, std::make_shared<AudioClip>(clip->resampled(std::exp2(cents / 1200.0)))});
+      {source->id(), cents, std::make_shared<AudioClip>(source->resampled(std::exp2(cents / 1200.0)))});
   return pitched_.back().variant;
 }
 

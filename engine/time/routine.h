@@ -81,8 +81,8 @@ class WaitUntil {
   // Not a copy or move: the requires clause takes callables only.
   template <class F>
   requires std::is_invocable_r_v<bool, F&>
-  explicit WaitUntil(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
-      : predicate(std::forward<F>(predicate)) {
+  explicit WaitUntil(F&& check)  // NOLINT(bugprone-forwarding-reference-overload)
+      : predicate(std::forward<F>(check)) {
     static_assert(detail::kSafeInCoAwait<F>,
                   "capture by reference in a WaitUntil predicate, or name the lambda and pass it");
   }
@@ -95,8 +95,8 @@ class WaitWhile {
   // Not a copy or move: the requires clause takes callables only.
   template <class F>
   requires std::is_invocable_r_v<bool, F&>
-  explicit WaitWhile(F&& predicate)  // NOLINT(bugprone-forwarding-reference-overload)
-      : predicate(std::forward<F>(predicate)) {
+  explicit WaitWhile(F&& check)  // NOLINT(bugprone-forwarding-reference-overload)
+      : predicate(std::forward<F>(check)) {
     static_assert(detail::kSafeInCoAwait<F>,
                   "capture by reference in a WaitWhile predicate, or name the lambda and pass it");
   }

@@ -72,8 +72,8 @@ void SequenceNode::rewindChildren() {
   cursor_ = -kInf;
 }
 
-void SequenceNode::drive(std::int64_t loop, double local, bool silent) {
-  stepContent(forwardLoop(loop) ? local : duration - local, silent);
+void SequenceNode::drive(std::int64_t lap, double local, bool silent) {
+  stepContent(forwardLoop(lap) ? local : duration - local, silent);
 }
 
 void SequenceNode::stepContent(double c, bool silent) {
@@ -104,16 +104,16 @@ void SequenceNode::stepContent(double c, bool silent) {
 }
 
 void SequenceNode::stepAt(double time, bool atEvent, bool forward, bool silent) {
-  const bool callbacks = atEvent && !silent;
+  const bool fire = atEvent && !silent;
   for (Item& item : items_) {
     if (item.node) {
       if (!item.node->killed) item.node->goTo(time - item.at, silent);
-    } else if (forward && callbacks && item.at == time && item.callback) {
+    } else if (forward && fire && item.at == time && item.callback) {
       item.callback();
     }
     if (!alive()) return;
   }
-  if (forward || !callbacks) return;
+  if (forward || !fire) return;
   for (std::size_t i = items_.size(); i-- > 0;) {
     Item& item = items_[i];
     if (item.node || item.at != time || !item.callback) continue;

@@ -34,13 +34,13 @@ TweenNode::Spot TweenNode::locate(double t) const {
 
 std::int64_t TweenNode::currentLoop() const { return pos <= delay ? 0 : loop; }
 
-double TweenNode::progress(std::int64_t loop, double local) const {
+double TweenNode::progress(std::int64_t lap, double local) const {
   const double u = duration > 0 ? std::clamp(local * invDuration, 0.0, 1.0) : 1.0;
-  return forwardLoop(loop) ? u : 1.0 - u;
+  return forwardLoop(lap) ? u : 1.0 - u;
 }
 
-float TweenNode::eased(std::int64_t loop, double local) const {
-  return bv::ease(ease, static_cast<float>(progress(loop, local)), easeParams);
+float TweenNode::eased(std::int64_t lap, double local) const {
+  return bv::ease(ease, static_cast<float>(progress(lap, local)), easeParams);
 }
 
 bool TweenNode::alive() {

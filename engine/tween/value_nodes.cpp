@@ -55,11 +55,11 @@ void ValueNode<T>::write(const T& v) {
 }
 
 template <class T>
-void ValueNode<T>::drive(std::int64_t loop, double local, bool) {
-  const float e = eased(loop, local);
-  if (loopType == LoopType::Incremental && loop > 0) {
-    // Each loop starts where the previous one ended.
-    const float k = static_cast<float>(loop);
+void ValueNode<T>::drive(std::int64_t lap, double local, bool) {
+  const float e = eased(lap, local);
+  if (loopType == LoopType::Incremental && lap > 0) {
+    // Each lap starts where the previous one ended.
+    const float k = static_cast<float>(lap);
     write(e == 1.0f ? start_ + delta_ * (k + 1) : start_ + delta_ * (k + e));
     return;
   }
@@ -98,8 +98,8 @@ void PunchNode<T>::capture() {
 }
 
 template <class T>
-void PunchNode<T>::drive(std::int64_t loop, double local, bool) {
-  const float u = std::clamp(eased(loop, local), 0.0f, 1.0f);
+void PunchNode<T>::drive(std::int64_t lap, double local, bool) {
+  const float u = std::clamp(eased(lap, local), 0.0f, 1.0f);
   const float shape = punchShape(u, vibrato_, elasticity_);
   if (additive_) {
     const T offset = punch_ * shape;

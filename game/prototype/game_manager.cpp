@@ -37,12 +37,12 @@ int GameManager::ReadStoredLevel() {
   if (!v) return std::clamp(currentLevel, 1, std::max(1, maxLevel));
   const auto* n = std::get_if<int64_t>(v);
   if (n && *n >= 1 && *n <= maxLevel) return static_cast<int>(*n);
-  const int level = n && *n > maxLevel ? LevelAfter(maxLevel) : 1;
+  const int fallback = n && *n > maxLevel ? LevelAfter(maxLevel) : 1;
   bv::log::warn("Prototype: stored '", kLevelKey, "' is ",
                 n ? std::to_string(*n) : std::string("not a number"), ", outside 1..", maxLevel,
-                "; playing level ", level);
-  Store(level);
-  return level;
+                "; playing level ", fallback);
+  Store(fallback);
+  return fallback;
 }
 
 void GameManager::Store(int value) {

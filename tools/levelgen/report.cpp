@@ -250,10 +250,10 @@ bool WriteCurveChart(const std::vector<LevelResult>& levels, const std::filesyst
     int px = -1, py = -1;
     for (size_t i = 0; i < levels.size(); ++i) {
       double sum = 0;
-      int n = 0;
-      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++n)
+      int count = 0;
+      for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(levels.size(), i + 6); ++j, ++count)
         sum += value(levels[j]);
-      const int x = X(levels[i].level), y = SY(sum / n);
+      const int x = X(levels[i].level), y = SY(sum / count);
       if (px >= 0) c.line(px, py, x, y, l.color, 2);
       px = x;
       py = y;

@@ -235,9 +235,9 @@ void StarChestButton::Start() {
   if (btnChest) {
     clickHandler_ = btnChest->OnPointerClickCallBack_Completed.add([this] { TouchChest(); });
     refusedHandler_ = btnChest->OnPointerClickCallBack_Refused.add([] {
-      const int have = Config::GetChestCountStar(), max = Config::CHEST_STAR_MAX;
-      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(max) + " stars: the chest opens at " +
-                                      std::to_string(max));
+      const int have = Config::GetChestCountStar(), full = Config::CHEST_STAR_MAX;
+      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(full) + " stars: the chest opens at " +
+                                      std::to_string(full));
     });
     if (stars >= max) {
       btnChest->Interactable(true);

@@ -173,7 +173,7 @@ TEST_P(Lifecycle, CallsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Lifecycle, ::testing::ValuesIn(kScenarios),
-                         [](const auto& info) { return "s" + std::to_string(info.index); });
+                         [](const auto& test) { return "s" + std::to_string(test.index); });
 
 TEST(LifecycleTeardown, WorldDestructionDisablesAndDestroysEverything) {
   Trace trace;

@@ -131,8 +131,8 @@ TEST_P(OverlapEvents, ShapeChangeCanBeginAndEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Broadphases, OverlapEvents,
-                         ::testing::Values(Broadphase::Grid, Broadphase::BruteForce), [](const auto& info) {
-                           return info.param == Broadphase::Grid ? "Grid" : "BruteForce";
+                         ::testing::Values(Broadphase::Grid, Broadphase::BruteForce), [](const auto& test) {
+                           return test.param == Broadphase::Grid ? "Grid" : "BruteForce";
                          });
 
 // Many pairs changing at once, from moves, disables, removals and additions created in a shuffled
@@ -242,7 +242,7 @@ TEST_P(CoveredTile, TakingOneKeepsItCovered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TakeBy, CoveredTile, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Removal" : "Hiding"; });
+                         [](const auto& test) { return test.param ? "Removal" : "Hiding"; });
 
 }  // namespace
 }  // namespace bv

@@ -83,8 +83,8 @@ TEST_P(PointQueryScene, IdOrderSurvivesSlotReuse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Broadphases, PointQueryScene,
-                         ::testing::Values(Broadphase::Grid, Broadphase::BruteForce), [](const auto& info) {
-                           return info.param == Broadphase::Grid ? "Grid" : "BruteForce";
+                         ::testing::Values(Broadphase::Grid, Broadphase::BruteForce), [](const auto& test) {
+                           return test.param == Broadphase::Grid ? "Grid" : "BruteForce";
                          });
 
 }  // namespace

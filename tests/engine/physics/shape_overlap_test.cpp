@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Broadphases, ShapeOverlap,
                          ::testing::Values(Variant{Broadphase::Grid, false}, Variant{Broadphase::Grid, true},
                                            Variant{Broadphase::BruteForce, false},
                                            Variant{Broadphase::BruteForce, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.broadphase == Broadphase::Grid ? "Grid"
+                         [](const auto& test) {
+                           return std::string(test.param.broadphase == Broadphase::Grid ? "Grid"
                                                                                         : "BruteForce") +
-                                  (info.param.bFirst ? "_BFirst" : "_AFirst");
+                                  (test.param.bFirst ? "_BFirst" : "_AFirst");
                          });
 
 // The whole board pattern: same-floor neighbours never overlap, every tile of the floor above

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  fs::remove(db);
                  fs::create_directory(db);
                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StoreOpen, ANewerSchemaIsRefusedAndLeftUntouched) {
   TempFolder dir;

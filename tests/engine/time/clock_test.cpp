@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AdvanceCase{"stall_capped_for_scaled_only", 1, {0.1, 2.0}, 0.25, 2.0, 0.35, 2.1, 0},
                     AdvanceCase{"cap_applies_before_scale", 0.5, {1.0}, 0.125, 1.0, 0.125, 1.0, 0},
                     AdvanceCase{"exactly_the_cap", 1, {0.25}, 0.25, 0.25, 0.25, 0.25, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Clock, TimeScaleChangeTakesEffectOnTheNextAdvance) {
   Clock c;

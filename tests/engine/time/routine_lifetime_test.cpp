@@ -121,26 +121,26 @@ TEST_F(RoutineStop, AnotherRoutineStoppedMidStepNeverResumesAgain) {
   // either way its frame goes at once and it never runs again.
   for (bool victimFirst : {false, true}) {
     SCOPED_TRACE(victimFirst ? "victim first" : "stopper first");
-    FrameDriver d(0.1);
-    Trace t(d.clock);
-    int live = 0;
+    FrameDriver driver(0.1);
+    Trace trace(driver.clock);
+    int alive = 0;
     RoutineHandle victim;
     auto stopVictim = [&] {
-      d.scheduler.stop(victim);
-      t.mark(live == 0 ? "victim destroyed" : "victim still alive");
+      driver.scheduler.stop(victim);
+      trace.mark(alive == 0 ? "victim destroyed" : "victim still alive");
     };
-    if (victimFirst) victim = d.scheduler.start(ticker(t, "victim", live), nullptr);
-    d.scheduler.start(actor(t, d.clock, "stopper", 2, stopVictim), nullptr);
-    if (!victimFirst) victim = d.scheduler.start(ticker(t, "victim", live), nullptr);
-    d.frames(3);
+    if (victimFirst) victim = driver.scheduler.start(ticker(trace, "victim", alive), nullptr);
+    driver.scheduler.start(actor(trace, driver.clock, "stopper", 2, stopVictim), nullptr);
+    if (!victimFirst) victim = driver.scheduler.start(ticker(trace, "victim", alive), nullptr);
+    driver.frames(3);
     if (victimFirst) {
-      EXPECT_THAT(t.events, ElementsAre("victim@1", "stopper@1", "victim@2", "victim destroyed@2",
+      EXPECT_THAT(trace.events, ElementsAre("victim@1", "stopper@1", "victim@2", "victim destroyed@2",
                                         "stopper@2", "stopper@3"));
     } else {
-      EXPECT_THAT(t.events,
+      EXPECT_THAT(trace.events,
                   ElementsAre("stopper@1", "victim@1", "victim destroyed@2", "stopper@2", "stopper@3"));
     }
-    EXPECT_EQ(d.scheduler.count(), 1u);
+    EXPECT_EQ(driver.scheduler.count(), 1u);
   }
 }
 

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"nan_realtime_seconds", 0.1, 1, Kind::Realtime, kNaN, 0, 1, 1},
         TimingCase{"negative_frames", 0.1, 1, Kind::Frames, -2, 0, 1, 1},
         TimingCase{"infinite_seconds", 0.1, 1, Kind::Seconds, kInf, 0, kNever}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RoutineTiming, PauseInTheMiddleOfAScaledWaitExtendsItByThePause) {
   FrameDriver d(0.1);

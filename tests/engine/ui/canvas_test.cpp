@@ -57,7 +57,7 @@ TEST_P(Scaler, ReferenceRectFillsTheLetterboxedViewport) {
   // The drawn quad (top-left vertex first, then clockwise), snapped to whole pixels.
   ASSERT_TRUE(dev->drew(tag(1)));
   const auto& d = *std::find_if(dev->draws.begin(), dev->draws.end(),
-                                [](auto& d) { return d.vertices[0].color == tag(1); });
+                                [](auto& draw) { return draw.vertices[0].color == tag(1); });
   EXPECT_EQ(d.vertices[0].x, std::round(c.topLeft.x + 20 * c.scale));
   EXPECT_EQ(d.vertices[0].y, std::round(c.topLeft.y + 20 * c.scale));
   EXPECT_EQ(d.vertices[2].x, std::round(c.topLeft.x + 120 * c.scale));

@@ -79,7 +79,7 @@ TEST_P(Feedback, ACoveredTileTappedWobblesWithASoftSoundAndStaysPut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, Feedback, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Reduced" : "Full"; });
+                         [](const auto& test) { return test.param ? "Reduced" : "Full"; });
 
 TEST_F(BoardFixture, AFullBarFlashesOnce) {
   Load({{{"#########"}}}, "1,2,3");

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CoverRule,
                                            CoverCase{"higher floor, a cell away", 1, 0, false, false},
                                            CoverCase{"higher floor, far", 3, 2, false, false},
                                            CoverCase{"same floor, fully", 0, 0, true, false}),
-                         [](const auto& info) { return "c" + std::to_string(info.index); });
+                         [](const auto& test) { return "c" + std::to_string(test.index); });
 
 TEST_F(BoardFixture, ATileUnderTwoStaysCoveredUntilBothLeaveThenUncovers0_1sLater) {
   Load({{{"#", "."}}, {{"##"}, 0, 0.5f}}, "1");

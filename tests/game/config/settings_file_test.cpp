@@ -31,7 +31,9 @@ TEST(SettingsFile, OnlyAReadableRegularFileOfSensibleSizeIsRead) {
     const std::optional<std::string> text = ReadSettingsFile(dir / c.name, "Test");
     EXPECT_EQ(text.has_value(), c.read);
     EXPECT_EQ(logged.lines(), c.logged ? 1 : 0) << logged.text();
-    if (c.logged) EXPECT_TRUE(logged.contains(c.name)) << logged.text();
+    if (c.logged) {
+      EXPECT_TRUE(logged.contains(c.name)) << logged.text();
+    }
   }
 }
 

@@ -55,11 +55,14 @@ void ExpectFocusOnlyOnFreeTiles(const char* when) {
       EXPECT_TRUE(t->IsFree()) << when << ": focus on a covered tile at " << t->posTile.x << ","
                                << t->posTile.y;
     }
-    if (t->focus && t->focus->object().activeSelf())
+    if (t->focus && t->focus->object().activeSelf()) {
       EXPECT_TRUE(t->IsFree()) << when << ": ring on a covered tile";
+    }
   }
   EXPECT_LE(focused, 1) << when;
-  if (ItemTile* f = Keys()->Focused()) EXPECT_TRUE(f->IsFree()) << when;
+  if (ItemTile* f = Keys()->Focused()) {
+    EXPECT_TRUE(f->IsFree()) << when;
+  }
 }
 
 class FocusOverLevels : public testing::TestWithParam<int> {};
@@ -82,13 +85,15 @@ TEST_P(FocusOverLevels, TheFocusNeverRestsOnACoveredTile) {
       ExpectFocusOnlyOnFreeTiles(bv::keyName(k));
       if (HasFailure()) return;
     }
-    if (i == 0 && k != Key::U) EXPECT_NE(Keys()->Focused(), nullptr) << "the first key shows the focus";
+    if (i == 0 && k != Key::U) {
+      EXPECT_NE(Keys()->Focused(), nullptr) << "the first key shows the focus";
+    }
   }
   EXPECT_NE(Config::gameState, State::LOSE) << "the walk never filled the bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FocusOverLevels, testing::Values(5, 50, 500),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
 
 // A player at the keyboard: a free tile of a kind the bar already holds most of, reached
 // with the arrows, taken with Space.

@@ -49,11 +49,11 @@ std::string Key(const json& j) {
   return ev;
 }
 
-std::unique_ptr<PlayRig> Rig(int level, const std::string& json) {
+std::unique_ptr<PlayRig> Rig(int level, const std::string& layout) {
   auto rig = std::make_unique<PlayRig>();
   InstallPlayTrace(rig->world);
   Config::SetCurrLevel(level, true);
-  rig->SetLevel(level, json);
+  rig->SetLevel(level, layout);
   return rig;
 }
 
