@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/platform/sdl/sw_triangle_split.h"
 
 namespace bv {
 namespace {
@@ -107,13 +108,24 @@ void SdlRenderDevice::setClip(const ClipRect* clip) {
 
 void SdlRenderDevice::setBlending(bool on) { blend_ = on; }
 
-void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>& v, const std::vector<int>& idx) {
-  if (v.empty() || idx.empty()) return;
+void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
+                                    const std::vector<int>& indices) {
+  if (vertices.empty() || indices.empty()) return;
   SDL_Texture* tex = nullptr;
   if (texture) {
     auto it = textures_.find(texture);
     if (it != textures_.end()) tex = it->second;
   }
+  const std::vector<Vertex>* vp = &vertices;
+  const std::vector<int>* ip = &indices;
+  int texW = 0, texH = 0;
+  if (software_ && tex && SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) == 0 &&
+      splitForSoftwareFill(vertices, indices, texW, texH, splitVertices_, splitIndices_)) {
+    vp = &splitVertices_;
+    ip = &splitIndices_;
+  }
+  const std::vector<Vertex>& v = *vp;
+  const std::vector<int>& idx = *ip;
   // SDL takes the blend mode of the texture (or of the renderer for plain colour) when
   // the triangles are queued.
   const SDL_BlendMode mode = blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;

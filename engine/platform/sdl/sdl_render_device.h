@@ -44,6 +44,8 @@ class SdlRenderDevice : public RenderDevice {
   bool software_ = false;
   std::vector<float> xy_, uv_;
   std::vector<int> colors_;
+  std::vector<Vertex> splitVertices_;  // software renderer: large triangles cut smaller
+  std::vector<int> splitIndices_;
 };
 
 }  // namespace bv
