@@ -34,7 +34,8 @@
 namespace {
 
 std::filesystem::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "brightvale";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "brightvale";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "brightvale";
   return std::filesystem::current_path() / "brightvale-data";
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
   const brightvale::AssetPaths& assets = *assetLookup.found;
   bv::log::info("Assets: ", assets.root.string(), " (", assets.from, ")");
 
-  const std::filesystem::path dataDir = opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
+  const std::filesystem::path dataDir =
+      opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir);
 
   // Looking at the save changes nothing in it: no lock, no log, no migration.
   if (opt.printState) {

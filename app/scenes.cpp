@@ -1,19 +1,19 @@
 #include "app/scenes.h"
 
+#include <algorithm>
+
 #include "app/demo/demo_scene.h"
 #include "app/demo/ui_demo_scene.h"
+#include "engine/base/log.h"
 #include "engine/ui/anim/preset_loader.h"
+#include "engine/ui/layout_loader.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/level_template.h"
+#include "game/config/config.h"
 #include "game/menu/menu_scenes.h"
 #include "game/play/scene/board_scene.h"
 #include "game/play/scene/play_scene.h"
 #include "game/prototype/prototype_scene.h"
-#include <algorithm>
-
-#include "engine/base/log.h"
-#include "game/config/config.h"
-#include "engine/ui/layout_loader.h"
 
 namespace brightvale {
 

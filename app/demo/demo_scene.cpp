@@ -22,11 +22,11 @@ using bv::SpriteRenderer;
 using bv::Vec3;
 
 constexpr Ease kEases[] = {
-    Ease::Linear,    Ease::InSine,     Ease::OutSine,     Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,    Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,    Ease::InOutQuint, Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo, Ease::InCirc,     Ease::OutCirc,     Ease::InOutCirc,  Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack, Ease::InElastic,  Ease::OutElastic,  Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
+    Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,   Ease::OutQuad,
+    Ease::InOutQuad,   Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,  Ease::OutQuart,
+    Ease::InOutQuart,  Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,   Ease::OutExpo,
+    Ease::InOutExpo,   Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InBack,   Ease::OutBack,
+    Ease::InOutBack,   Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -48,14 +48,16 @@ void buildTiles(bv::World& w, Object& root) {
     sprite(w, group.addChild("bg"), "Tile/face", "Floor1", order);
     sprite(w, group.addChild("icon"), "Sprite/fruits/" + std::to_string(k), "Floor1", order);
     // A gentle wave through the set so the tiles read as alive.
-    bv::tw::scale(group, 1.06f, 0.6).setEase(Ease::InOutSine).setDelay(0.05 * k).setLoops(bv::kInfiniteLoops,
-                                                                                           bv::LoopType::Yoyo);
+    bv::tw::scale(group, 1.06f, 0.6)
+        .setEase(Ease::InOutSine)
+        .setDelay(0.05 * k)
+        .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
   }
 }
 
 void buildIcons(bv::World& w, Object& root) {
-  const char* icons[] = {"Icon/coin", "Icon/star", "Icon/chest", "Icon/gift", "Icon/lock", "Icon/undo",
-                         "Icon/suggest", "Icon/shuffle", "Icon/skip", "Icon/settings"};
+  const char* icons[] = {"Icon/coin", "Icon/star",    "Icon/chest",   "Icon/gift", "Icon/lock",
+                         "Icon/undo", "Icon/suggest", "Icon/shuffle", "Icon/skip", "Icon/settings"};
   int i = 0;
   for (const char* name : icons) {
     Object& o = root.addChild(name);

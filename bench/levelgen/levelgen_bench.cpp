@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "game/board/level_file.h"
+#include "game/board/level_layout.h"
 #include "game/board/model/bot.h"
 #include "game/board/model/deal.h"
-#include "game/board/level_layout.h"
 #include "game/board/model/solver.h"
 #include "tools/levelgen/generate.h"
 

@@ -74,7 +74,8 @@ void BM_DrawList_1000Sprites_Naive(benchmark::State& state) {
 }
 
 void BM_HeadlessFrame_Demo(benchmark::State& state) {
-  bv::HeadlessPlatform platform(1.0 / 60, {static_cast<float>(state.range(0)), static_cast<float>(state.range(1))});
+  bv::HeadlessPlatform platform(1.0 / 60,
+                                {static_cast<float>(state.range(0)), static_cast<float>(state.range(1))});
   bv::World world;
   platform.enableDrawing(world);
   world.system<bv::RenderSystem>().loadAtlasFolder(bv::kAtlasDir);

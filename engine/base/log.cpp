@@ -7,11 +7,16 @@ namespace {
 
 const char* tagOf(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "[debug] ";
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "[warn] ";
-    case LogLevel::Error: return "[error] ";
-    case LogLevel::Off: break;
+    case LogLevel::Debug:
+      return "[debug] ";
+    case LogLevel::Info:
+      return "";
+    case LogLevel::Warning:
+      return "[warn] ";
+    case LogLevel::Error:
+      return "[error] ";
+    case LogLevel::Off:
+      break;
   }
   return "";
 }

@@ -32,13 +32,21 @@ std::string concat(const Args&... args) {
 }
 
 template <class... Args>
-void debug(const Args&... a) { if (minLevel() <= LogLevel::Debug) write(LogLevel::Debug, concat(a...)); }
+void debug(const Args&... a) {
+  if (minLevel() <= LogLevel::Debug) write(LogLevel::Debug, concat(a...));
+}
 template <class... Args>
-void info(const Args&... a) { if (minLevel() <= LogLevel::Info) write(LogLevel::Info, concat(a...)); }
+void info(const Args&... a) {
+  if (minLevel() <= LogLevel::Info) write(LogLevel::Info, concat(a...));
+}
 template <class... Args>
-void warn(const Args&... a) { if (minLevel() <= LogLevel::Warning) write(LogLevel::Warning, concat(a...)); }
+void warn(const Args&... a) {
+  if (minLevel() <= LogLevel::Warning) write(LogLevel::Warning, concat(a...));
+}
 template <class... Args>
-void error(const Args&... a) { if (minLevel() <= LogLevel::Error) write(LogLevel::Error, concat(a...)); }
+void error(const Args&... a) {
+  if (minLevel() <= LogLevel::Error) write(LogLevel::Error, concat(a...));
+}
 
 // Collects lines for the lifetime of the object; restores the previous sink after.
 class Capture {

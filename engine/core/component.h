@@ -35,7 +35,9 @@ class Component {
   bool isDestroying() const { return destroying_ || (object_ && object_->isDestroying()); }
 
   template <class T>
-  T* getComponent() const { return object_->getComponent<T>(); }
+  T* getComponent() const {
+    return object_->getComponent<T>();
+  }
 
   // Runs the body up to its first suspension now; later steps are frame-driven.
   RoutineHandle startCoroutine(Routine routine);

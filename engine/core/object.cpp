@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/component.h"
 #include "engine/base/log.h"
+#include "engine/core/component.h"
 #include "engine/core/world.h"
 
 namespace bv {
@@ -102,9 +102,9 @@ void Object::setParent(Object* parent, bool keepWorld) {
     const Transform* pt = parent ? &parent->transform_ : nullptr;
     const Vec3 ps = pt ? pt->lossyScale() : Vec3::one();
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-    transform_.setLocal(pt ? pt->inverseTransformPoint(worldPos) : worldPos,
-                        worldRot - (pt ? pt->rotation() : 0.0f),
-                        {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+    transform_.setLocal(
+        pt ? pt->inverseTransformPoint(worldPos) : worldPos, worldRot - (pt ? pt->rotation() : 0.0f),
+        {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
   }
 
   const bool now = activeInHierarchy();

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -34,9 +34,10 @@ class Resources {
   // templates); they are asked in registration order until one returns something.
   template <class T>
   void registerLoader(Loader<T> loader) {
-    loaders_[std::type_index(typeid(T))].push_back([loader = std::move(loader)](Resources& r, const std::string& p) {
-      return std::shared_ptr<void>(loader(r, p));
-    });
+    loaders_[std::type_index(typeid(T))].push_back(
+        [loader = std::move(loader)](Resources& r, const std::string& p) {
+          return std::shared_ptr<void>(loader(r, p));
+        });
   }
 
   // Registers an in-memory resource (generated content, tests).

@@ -26,7 +26,9 @@ void Transform::setLocal(Vec3 position, float rotation, Vec3 scale) {
   markDirty();
 }
 
-void Transform::copyLocalFrom(const Transform& other) { setLocal(other.position_, other.rotation_, other.scale_); }
+void Transform::copyLocalFrom(const Transform& other) {
+  setLocal(other.position_, other.rotation_, other.scale_);
+}
 
 const Affine& Transform::parentToWorld() const {
   static const Affine identity{};

@@ -19,7 +19,8 @@ Tween move(Object& o, Vec3 to, double d) {
 
 Tween moveLocal(Object& o, Vec3 to, double d) {
   Transform* t = &o.transform();
-  return bind(o, mgr(o).to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, to, d));
+  return bind(o,
+              mgr(o).to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, to, d));
 }
 
 Tween moveLocalX(Object& o, float to, double d) {
@@ -53,13 +54,14 @@ Tween scale(Object& o, float to, double d) { return scale(o, Vec3{to, to, to}, d
 
 Tween rotate(Object& o, float to, double d) {
   Transform* t = &o.transform();
-  return bind(o, mgr(o).to([t] { return t->localRotation(); }, [t](float r) { t->setLocalRotation(r); }, to, d));
+  return bind(o,
+              mgr(o).to([t] { return t->localRotation(); }, [t](float r) { t->setLocalRotation(r); }, to, d));
 }
 
 Tween punchPosition(Object& o, Vec3 punch, double d, int vibrato, float elasticity) {
   Transform* t = &o.transform();
-  return bind(o, mgr(o).punch([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, punch, d,
-                              vibrato, elasticity));
+  return bind(o, mgr(o).punch([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); },
+                              punch, d, vibrato, elasticity));
 }
 
 Tween punchScale(Object& o, Vec3 punch, double d, int vibrato, float elasticity) {
@@ -70,15 +72,17 @@ Tween punchScale(Object& o, Vec3 punch, double d, int vibrato, float elasticity)
 
 Tween punchRotation(Object& o, float punch, double d, int vibrato, float elasticity) {
   Transform* t = &o.transform();
-  return bind(o, mgr(o).punch([t] { return t->localRotation(); }, [t](float r) { t->setLocalRotation(r); }, punch, d,
-                              vibrato, elasticity));
+  return bind(o, mgr(o).punch([t] { return t->localRotation(); }, [t](float r) { t->setLocalRotation(r); },
+                              punch, d, vibrato, elasticity));
 }
 
 Tween value(Object& o, float from, float to, double d, std::function<void(float)> setter) {
   return bind(o, mgr(o).value(from, to, d, std::move(setter)));
 }
 
-Tween delayedCall(Object& o, double seconds, TweenCallback fn) { return bind(o, mgr(o).delayedCall(seconds, std::move(fn))); }
+Tween delayedCall(Object& o, double seconds, TweenCallback fn) {
+  return bind(o, mgr(o).delayedCall(seconds, std::move(fn)));
+}
 
 // Linked but not keyed: kill(object) stops stand-alone tweens, not the sequences that move it.
 Sequence sequence(Object& o) { return mgr(o).sequence().setLink(o.lifeToken()); }

@@ -124,7 +124,8 @@ void World::unregisterLive(Component& c) {
   c.liveIndex_ = SIZE_MAX;
   c.awoken_ = false;
   // Rare (destroyed before its first frame), so a scan is fine.
-  if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+  if (c.startQueued_)
+    std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
   c.startQueued_ = false;
 }
 
@@ -225,7 +226,8 @@ void World::flushDestroyed() {
       if (c->awoken_) guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
       unregisterLive(*c);
       // Found again by pointer: OnDestroy may have added components to the object.
-      auto it = std::find_if(o->components_.begin(), o->components_.end(), [&](auto& p) { return p.get() == c; });
+      auto it =
+          std::find_if(o->components_.begin(), o->components_.end(), [&](auto& p) { return p.get() == c; });
       if (it != o->components_.end()) o->components_.erase(it);
     }
 
@@ -283,7 +285,8 @@ void World::frame(double realDt) {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = live_[i];
-    if (c && c->started_ && c->isActiveAndEnabled() && !c->isDestroying()) guarded(*c, "Update", [&] { c->Update(); });
+    if (c && c->started_ && c->isActiveAndEnabled() && !c->isDestroying())
+      guarded(*c, "Update", [&] { c->Update(); });
   }
   const size_t m = live_.size();
   for (size_t i = 0; i < m; ++i) {

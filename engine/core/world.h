@@ -23,13 +23,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/object.h"
 #include "engine/base/random.h"
 #include "engine/core/camera.h"
-#include "engine/core/sorting_layers.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/sorting_layers.h"
 #include "engine/time/clock.h"
 #include "engine/time/routine_scheduler.h"
 #include "engine/tween/tween_manager.h"
@@ -141,7 +141,7 @@ class World {
   Camera camera_;
 
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> live_;         // awoken components in wake order
+  std::vector<Component*> live_;  // awoken components in wake order
   std::vector<Component*> startQueue_;
   std::vector<Object*> destroyQueue_;
   std::vector<std::pair<Component*, std::weak_ptr<const void>>> componentDestroyQueue_;

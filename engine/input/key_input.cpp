@@ -8,10 +8,18 @@ namespace {
 constexpr struct {
   Key key;
   const char* name;
-} kNames[] = {{Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"},
-              {Key::Up, "up"},         {Key::Down, "down"},   {Key::Left, "left"},
-              {Key::Right, "right"},   {Key::Tab, "tab"},     {Key::Space, "space"},
-              {Key::U, "u"},           {Key::H, "h"},         {Key::S, "s"},
+} kNames[] = {{Key::Escape, "escape"},
+              {Key::Enter, "enter"},
+              {Key::F11, "f11"},
+              {Key::Up, "up"},
+              {Key::Down, "down"},
+              {Key::Left, "left"},
+              {Key::Right, "right"},
+              {Key::Tab, "tab"},
+              {Key::Space, "space"},
+              {Key::U, "u"},
+              {Key::H, "h"},
+              {Key::S, "s"},
               {Key::P, "p"}};
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace bv {
 class ScreenBlocker : public Behaviour<ScreenBlocker>, public PointerRaycaster, public PointerHandler {
  public:
   explicit ScreenBlocker(int priority = 1000) : priority_(priority) {}
-  ScreenBlocker(const ScreenBlocker& o) : Behaviour(o), PointerRaycaster(), PointerHandler(), priority_(o.priority_) {}
+  ScreenBlocker(const ScreenBlocker& o)
+      : Behaviour(o), PointerRaycaster(), PointerHandler(), priority_(o.priority_) {}
 
   int raycastPriority() const override { return priority_; }
   PointerHandler* raycast(Vec2, Vec2) override { return this; }

@@ -5,7 +5,8 @@
 
 namespace bv {
 
-Area2D::Area2D(AreaShape shape, AreaKind kind, std::string tag) : shape_(shape), kind_(kind), tag_(std::move(tag)) {}
+Area2D::Area2D(AreaShape shape, AreaKind kind, std::string tag)
+    : shape_(shape), kind_(kind), tag_(std::move(tag)) {}
 
 Area2D::Area2D(const Area2D& o)
     : Behaviour(o), PointerHandler(), shape_(o.shape_), kind_(o.kind_), tag_(o.tag_) {}
@@ -53,10 +54,20 @@ void Area2D::forEachTapListener(F&& f) {
   }
 }
 
-void Area2D::OnPointerDown(const PointerInfo& i) { forEachTapListener([&](TapListener& l) { l.OnTapDown(i); }); }
-void Area2D::OnPointerUp(const PointerInfo& i) { forEachTapListener([&](TapListener& l) { l.OnTapUp(i); }); }
-void Area2D::OnPointerClick(const PointerInfo& i) { forEachTapListener([&](TapListener& l) { l.OnTapClick(i); }); }
-void Area2D::OnPointerEnter(const PointerInfo& i) { forEachTapListener([&](TapListener& l) { l.OnTapEnter(i); }); }
-void Area2D::OnPointerExit(const PointerInfo& i) { forEachTapListener([&](TapListener& l) { l.OnTapExit(i); }); }
+void Area2D::OnPointerDown(const PointerInfo& i) {
+  forEachTapListener([&](TapListener& l) { l.OnTapDown(i); });
+}
+void Area2D::OnPointerUp(const PointerInfo& i) {
+  forEachTapListener([&](TapListener& l) { l.OnTapUp(i); });
+}
+void Area2D::OnPointerClick(const PointerInfo& i) {
+  forEachTapListener([&](TapListener& l) { l.OnTapClick(i); });
+}
+void Area2D::OnPointerEnter(const PointerInfo& i) {
+  forEachTapListener([&](TapListener& l) { l.OnTapEnter(i); });
+}
+void Area2D::OnPointerExit(const PointerInfo& i) {
+  forEachTapListener([&](TapListener& l) { l.OnTapExit(i); });
+}
 
 }  // namespace bv

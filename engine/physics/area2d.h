@@ -46,7 +46,9 @@ class Area2D : public Behaviour<Area2D>, public PointerHandler {
                   std::string tag = {});
   Area2D(const Area2D& other);
 
-  static Area2D box(Vec2 size, AreaKind kind, std::string tag = {}) { return Area2D(AreaShape::box(size), kind, std::move(tag)); }
+  static Area2D box(Vec2 size, AreaKind kind, std::string tag = {}) {
+    return Area2D(AreaShape::box(size), kind, std::move(tag));
+  }
 
   const AreaShape& shape() const { return shape_; }
   void setShape(const AreaShape& shape);

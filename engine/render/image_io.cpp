@@ -25,16 +25,17 @@ bool loadPng(const std::filesystem::path& path, Image& out) {
   out.height = s->h;
   out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
   for (int y = 0; y < s->h; ++y)
-    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * s->w * 4, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                static_cast<size_t>(s->w) * 4);
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * s->w * 4,
+                static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
   SDL_FreeSurface(s);
   return true;
 }
 
 bool savePng(const std::filesystem::path& path, const Image& image) {
   if (image.empty()) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                         32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) {
     log::error("Cannot write image ", path.string(), ": ", SDL_GetError());
     return false;

@@ -7,7 +7,8 @@
 
 namespace bv {
 
-RenderSystem::RenderSystem(World& world) : world_(world), atlas_(std::make_unique<SpriteAtlas>(std::weak_ptr<RenderDevice>{})) {}
+RenderSystem::RenderSystem(World& world)
+    : world_(world), atlas_(std::make_unique<SpriteAtlas>(std::weak_ptr<RenderDevice>{})) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -59,15 +60,16 @@ void RenderSystem::emitSprite(DrawList& out, const SpriteRenderer& r) const {
       // Unrotated: the picture's opaque part hides what lies under it (at full alpha), and
       // nothing outside its content draws. Insets are in texture order; local y grows up.
       const Vec2 p = toScreen(x0, y1), q = toScreen(x1, y0);
-      const float bx0 = std::min(p.x, q.x), bx1 = std::max(p.x, q.x), by0 = std::min(p.y, q.y), by1 = std::max(p.y, q.y);
+      const float bx0 = std::min(p.x, q.x), bx1 = std::max(p.x, q.x), by0 = std::min(p.y, q.y),
+                  by1 = std::max(p.y, q.y);
       const float w = bx1 - bx0, h = by1 - by0;
       auto onScreen = [&](Insets o) {
         if (r.flipX()) std::swap(o.left, o.right);
         if (r.flipY()) std::swap(o.top, o.bottom);
         const Vec2 a = toScreen(x0 + o.left * size.x, y1 - o.top * size.y);
         const Vec2 b = toScreen(x1 - o.right * size.x, y0 + o.bottom * size.y);
-        return Insets{(std::min(a.x, b.x) - bx0) / w, (std::min(a.y, b.y) - by0) / h, (bx1 - std::max(a.x, b.x)) / w,
-                      (by1 - std::max(a.y, b.y)) / h};
+        return Insets{(std::min(a.x, b.x) - bx0) / w, (std::min(a.y, b.y) - by0) / h,
+                      (bx1 - std::max(a.x, b.x)) / w, (by1 - std::max(a.y, b.y)) / h};
       };
       if (w > 0 && h > 0) {
         const bool opaque = s->hasOpaque && r.color().a >= 1;
@@ -118,7 +120,8 @@ void RenderSystem::buildDrawList(DrawList& out) {
                       static_cast<int>(vp.height)};
   out.setClip(&clip);
   // The backdrop: hidden, like anything else, when an opaque background covers it.
-  const Vec2 c[4] = {{vp.x, vp.y}, {vp.x + vp.width, vp.y}, {vp.x + vp.width, vp.y + vp.height}, {vp.x, vp.y + vp.height}};
+  const Vec2 c[4] = {
+      {vp.x, vp.y}, {vp.x + vp.width, vp.y}, {vp.x + vp.width, vp.y + vp.height}, {vp.x, vp.y + vp.height}};
   const Insets solid{};
   out.addQuad({DrawPass::World, {-1, 0}, 0}, 0, c, 0, 0, 1, 1, clear_, clear_.a >= 1 ? &solid : nullptr);
   for (SpriteRenderer* r : renderers_)

@@ -129,7 +129,8 @@ void SpriteAtlas::loadPixels(Page& page) const {
 }
 
 size_t SpriteAtlas::pagesLoaded() const {
-  return static_cast<size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.loaded; }));
+  return static_cast<size_t>(
+      std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.loaded; }));
 }
 
 std::shared_ptr<const Sprite> SpriteAtlas::find(const std::string& name) const {

@@ -118,7 +118,8 @@ Tween TweenManager::makePunch(std::function<T()> getter, std::function<void(T)> 
     // Game data asks for 2 or 3 ("bounce hard"): a full swing is the most there is, so
     // above 1 clamps quietly; only nonsense (negative, NaN) is worth a line.
     const float clamped = elasticity > 1 ? 1.0f : 0.0f;  // NaN lands on 0
-    if (!(elasticity > 1)) log::warn("tween: punch() elasticity ", elasticity, " is outside [0,1]; using ", clamped);
+    if (!(elasticity > 1))
+      log::warn("tween: punch() elasticity ", elasticity, " is outside [0,1]; using ", clamped);
     elasticity = clamped;
   }
   return adopt(std::make_unique<tween_detail::PunchNode<T>>(std::move(getter), std::move(setter), punch,

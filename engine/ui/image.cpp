@@ -66,7 +66,8 @@ void Image::emit(GraphicDraw& draw) {
   // A whole picture, unrotated, unmirrored and at full alpha hides what is under its
   // opaque part; a plain rectangle is opaque all over.
   const bool whole = type_ == ImageType::Simple || (type_ == ImageType::Sliced && s && !s->sliced());
-  const bool upright = draw.toCanvas.b == 0 && draw.toCanvas.c == 0 && draw.toCanvas.a > 0 && draw.toCanvas.d > 0;
+  const bool upright =
+      draw.toCanvas.b == 0 && draw.toCanvas.c == 0 && draw.toCanvas.a > 0 && draw.toCanvas.d > 0;
   const Insets solid{};
   const Insets* opaque = nullptr;
   if (whole && upright && c.a >= 1) opaque = !s ? &solid : s->hasOpaque ? &s->opaque : nullptr;

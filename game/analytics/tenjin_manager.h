@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/base/log.h"
+#include "engine/core/component.h"
 #include "game/analytics/attribution_events.h"
 #include "game/analytics/attribution_sink.h"
 

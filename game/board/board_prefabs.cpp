@@ -27,7 +27,9 @@ class HandTap : public bv::Behaviour<HandTap> {
       FadeLoop(object(), 0.45f, 0.45);
       return;
     }
-    bv::tw::scale(object(), 0.88f, 0.45).setEase(bv::Ease::InOutSine).setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
+    bv::tw::scale(object(), 0.88f, 0.45)
+        .setEase(bv::Ease::InOutSine)
+        .setLoops(bv::kInfiniteLoops, bv::LoopType::Yoyo);
   }
   void OnDisable() override { bv::tw::kill(object()); }
 };
@@ -37,8 +39,8 @@ class HandTap : public bv::Behaviour<HandTap> {
 std::shared_ptr<bv::Object> MakeItemTileTemplate(bv::World& w) {
   auto root = std::make_shared<bv::Object>("ItemTile");
   auto& tile = root->addComponent<ItemTile>();
-  tile.touchCollider2D = &root->addComponent<bv::Area2D>(bv::AreaShape::box({ItemTile::TILE_SIZE, ItemTile::TILE_SIZE}),
-                                                         bv::AreaKind::Tap);
+  tile.touchCollider2D = &root->addComponent<bv::Area2D>(
+      bv::AreaShape::box({ItemTile::TILE_SIZE, ItemTile::TILE_SIZE}), bv::AreaKind::Tap);
   bv::Object& group = root->addChild("objGroup");
   tile.objGroup = &group;
   tile.bg = &AddSprite(w, group, "bg", "Tile/face");
@@ -59,7 +61,8 @@ std::shared_ptr<bv::Object> MakeItemTileTemplate(bv::World& w) {
   check.transform().setLocalPosition({0, 0, 0.5f});
   // A hair under a cell, so neighbours one cell apart on the same floor never touch.
   const float s = ItemTile::TILE_SIZE - 0.02f;
-  check.addComponent<bv::Area2D>(bv::AreaShape::box({s, s}), bv::AreaKind::Trigger, ItemTileCheckCollision::kTag);
+  check.addComponent<bv::Area2D>(bv::AreaShape::box({s, s}), bv::AreaKind::Trigger,
+                                 ItemTileCheckCollision::kTag);
   auto& cc = check.addComponent<ItemTileCheckCollision>();
   cc.itemTile = &tile;
   tile.itemTileCheckCollision = &cc;
@@ -85,12 +88,13 @@ std::shared_ptr<bv::Object> MakeHandGuideTemplate(bv::World& w, const char* spri
 
 void RegisterBoardPrefabs(bv::World& world) {
   bv::World* w = &world;
-  world.resources().registerLoader<bv::Object>([w](bv::Resources&, const std::string& path) -> std::shared_ptr<bv::Object> {
-    if (path == "Prefab/ItemTile") return MakeItemTileTemplate(*w);
-    if (path == "Prefab/ItemTileSlot") return MakeItemTileSlotTemplate();
-    if (path == "HandGuide" || path == "HandGuide2") return MakeHandGuideTemplate(*w, path.c_str());
-    return nullptr;
-  });
+  world.resources().registerLoader<bv::Object>(
+      [w](bv::Resources&, const std::string& path) -> std::shared_ptr<bv::Object> {
+        if (path == "Prefab/ItemTile") return MakeItemTileTemplate(*w);
+        if (path == "Prefab/ItemTileSlot") return MakeItemTileSlotTemplate();
+        if (path == "HandGuide" || path == "HandGuide2") return MakeHandGuideTemplate(*w, path.c_str());
+        return nullptr;
+      });
 }
 
 }  // namespace brightvale

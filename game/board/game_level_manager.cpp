@@ -69,7 +69,8 @@ void GameLevelManager::InitListMoveType() {
     permutation.push_back(pool[static_cast<size_t>(k)]);
     pool.erase(pool.begin() + k);
   }
-  for (int f = 0; f < FloorCount(); ++f) Config::listStartMoveType.push_back(permutation[static_cast<size_t>(f % 4)]);
+  for (int f = 0; f < FloorCount(); ++f)
+    Config::listStartMoveType.push_back(permutation[static_cast<size_t>(f % 4)]);
 }
 
 void GameLevelManager::ReadDataTileMap() {
@@ -147,7 +148,8 @@ void GameLevelManager::GenerateItemData() {
       floor = std::max(0, FloorCount() - 1);
       bv::log::warn("Level 1 layout has no floor 1: the tutorial tiles go on floor ", floor);
     }
-    const ItemData* kind = listItemDataOnMaps[static_cast<size_t>(rnd.range(0, static_cast<int>(listItemDataOnMaps.size())))];
+    const ItemData* kind =
+        listItemDataOnMaps[static_cast<size_t>(rnd.range(0, static_cast<int>(listItemDataOnMaps.size())))];
     const Vector2Int cells[3] = {{0, 0}, {-1, 0}, {-2, 0}};
     for (int i = 0; i < 3; ++i) {
       ItemTileData rec(floor, 100 + i, cells[i]);
@@ -168,7 +170,8 @@ void GameLevelManager::FloorGenerateItemTileDatas() {
   }
   for (int i = 0; i < n; ++i) {
     const ItemTileData& rec = listItemTileDatas[static_cast<size_t>(i)];
-    if (rec.floorIndex < 0 || rec.floorIndex >= FloorCount() || !listFloors[static_cast<size_t>(rec.floorIndex)]) {
+    if (rec.floorIndex < 0 || rec.floorIndex >= FloorCount() ||
+        !listFloors[static_cast<size_t>(rec.floorIndex)]) {
       bv::log::error("Tile ", i, " names floor ", rec.floorIndex, " that the layout lacks");
       continue;
     }
@@ -216,7 +219,9 @@ void GameLevelManager::ShowSlotBG() {
 
 // --- slot bar ---------------------------------------------------------------------
 
-bool GameLevelManager::IsItemTileMoveToSlot() const { return static_cast<int>(listItemSlots.size()) < kSlotCount; }
+bool GameLevelManager::IsItemTileMoveToSlot() const {
+  return static_cast<int>(listItemSlots.size()) < kSlotCount;
+}
 
 int GameLevelManager::FindIndexAddItemTileSlot(const ItemTile* tile) const {
   for (int i = static_cast<int>(listItemSlots.size()) - 1; i >= 0; --i) {

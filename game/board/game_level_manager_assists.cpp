@@ -52,7 +52,8 @@ void GameLevelManager::SetShuffle() {
     kinds.push_back(copy[static_cast<size_t>(k)]->itemData);
     copy.erase(copy.begin() + k);
   }
-  for (size_t i = 0; i < listShuffle_ItemTiles.size(); ++i) listShuffle_ItemTiles[i]->SetItemTile_Shuffle(kinds[i]);
+  for (size_t i = 0; i < listShuffle_ItemTiles.size(); ++i)
+    listShuffle_ItemTiles[i]->SetItemTile_Shuffle(kinds[i]);
 }
 
 void GameLevelManager::Split_ListSuggest_ItemTiles() {

@@ -98,19 +98,24 @@ void ItemTile::ShowTile() {
                         ? Config::listStartMoveType[static_cast<size_t>(floorIndex)]
                         : Config::START_MOVE_TYPE::TOP;
   switch (side) {
-    case Config::START_MOVE_TYPE::TOP: start.y += 20; break;
-    case Config::START_MOVE_TYPE::BOTTOM: start.y -= 20; break;
-    case Config::START_MOVE_TYPE::LEFT: start.x -= 12; break;
-    case Config::START_MOVE_TYPE::RIGHT: start.x += 12; break;
+    case Config::START_MOVE_TYPE::TOP:
+      start.y += 20;
+      break;
+    case Config::START_MOVE_TYPE::BOTTOM:
+      start.y -= 20;
+      break;
+    case Config::START_MOVE_TYPE::LEFT:
+      start.x -= 12;
+      break;
+    case Config::START_MOVE_TYPE::RIGHT:
+      start.x += 12;
+      break;
   }
   transform().setLocalPosition(start);
-  bv::tw::moveLocal(object(), rest, 1.0)
-      .setEase(Ease::InBack)
-      .setDelay(0.04 * floorIndex)
-      .onComplete([this] {
-        itemTileState = State::FLOOR;
-        if (itemTileCheckCollision) itemTileCheckCollision->object().setActive(true);
-      });
+  bv::tw::moveLocal(object(), rest, 1.0).setEase(Ease::InBack).setDelay(0.04 * floorIndex).onComplete([this] {
+    itemTileState = State::FLOOR;
+    if (itemTileCheckCollision) itemTileCheckCollision->object().setActive(true);
+  });
 }
 
 // --- layers -----------------------------------------------------------------------
@@ -168,7 +173,8 @@ void ItemTile::SetShadow_Avaiable(bool b) {
 
 bool ItemTile::TouchBlockedByTutorial() const {
   if (Config::CheckTutorial_1() && !isTileTutorial) return true;
-  return (Config::CheckTutorial_2() && Config::isShowTut2) || (Config::CheckTutorial_3() && Config::isShowTut3) ||
+  return (Config::CheckTutorial_2() && Config::isShowTut2) ||
+         (Config::CheckTutorial_3() && Config::isShowTut3) ||
          (Config::CheckTutorial_4() && Config::isShowTut4);
 }
 
@@ -338,10 +344,11 @@ void ItemTile::SetItemTile_Undo() {
         .Insert(0.05, bv::tw::rotate(*objGroup, 0, 0.1).setEase(Ease::InQuad))
         .Insert(0, bv::tw::moveLocal(*objGroup, DrawShift3(), 0.2).setEase(Ease::OutQuad));
   }
-  seq.Insert(0, bv::tw::moveLocal(object(), RestingPosition(), 0.2).setEase(Ease::OutQuad)).onComplete([this] {
-    itemTileState = State::FLOOR;
-    SetItemTile_Undo_Finished();
-  });
+  seq.Insert(0, bv::tw::moveLocal(object(), RestingPosition(), 0.2).setEase(Ease::OutQuad))
+      .onComplete([this] {
+        itemTileState = State::FLOOR;
+        SetItemTile_Undo_Finished();
+      });
   moveUndo_Sequence = seq;
 }
 

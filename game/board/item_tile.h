@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "engine/core/component.h"
 #include "engine/base/math.h"
+#include "engine/core/component.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/area2d.h"
 #include "engine/render/sprite_renderer.h"
@@ -53,7 +53,8 @@ class ItemTile : public bv::Behaviour<ItemTile>, public bv::TapListener {
 
   void remapReferences(const bv::CloneMap& map) override;
 
-  void InitTile(int indexShow, int indexOnMap_, int floorIndex_, Vector2Int posTile_, const ItemData* itemData_);
+  void InitTile(int indexShow, int indexOnMap_, int floorIndex_, Vector2Int posTile_,
+                const ItemData* itemData_);
   void SetItemTileTut();
   void ShowTile();
   void SetMoveToSlot(int indexSlot);

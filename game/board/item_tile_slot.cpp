@@ -6,7 +6,9 @@
 
 namespace brightvale {
 
-bv::Vec3 ItemTileSlot::PlacePosition(int i) { return {ItemTile::TILE_SIZE * static_cast<float>(i - 3), 0, 0}; }
+bv::Vec3 ItemTileSlot::PlacePosition(int i) {
+  return {ItemTile::TILE_SIZE * static_cast<float>(i - 3), 0, 0};
+}
 
 void ItemTileSlot::SetItemSlot_Match3() {
   if (!itemTile) {

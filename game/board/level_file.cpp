@@ -100,7 +100,8 @@ LevelFloor readFloor(const json& map, const json& layer, int tw, int th, size_t 
   auto data = layer.find("data");
   if (data == layer.end() || !data->is_array()) fail(where + "no tile data");
   if (static_cast<int>(data->size()) != w * h)
-    fail(where + "has " + std::to_string(data->size()) + " cells, expected " + std::to_string(w * h) + " (truncated?)");
+    fail(where + "has " + std::to_string(data->size()) + " cells, expected " + std::to_string(w * h) +
+         " (truncated?)");
   const int halfW = w / 2, halfH = h / 2;
   floor.bounds = {-halfW, -halfH, w - halfW, h - halfH};
   for (int r = 0; r < h; ++r)
@@ -116,7 +117,8 @@ LevelFloor readFloor(const json& map, const json& layer, int tw, int th, size_t 
   std::sort(floor.cells.begin(), floor.cells.end(),
             [](Vector2Int a, Vector2Int b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   // Positions relative to the map's centre, exactly as the editor shows the layer.
-  const float mapW = static_cast<float>(map.value("width", w)), mapH = static_cast<float>(map.value("height", h));
+  const float mapW = static_cast<float>(map.value("width", w)),
+              mapH = static_cast<float>(map.value("height", h));
   // An offset is a drawing shift within the largest map a layer may span; anything else
   // (1e308, say) would put the floor off screen and break every transform under it.
   auto offset = [&](const char* key, int tile) {
@@ -139,7 +141,8 @@ LevelFloor readFloor(const json& map, const json& layer, int tw, int th, size_t 
 LevelLayoutData parse(const json& map, const std::string& source) {
   if (!map.is_object()) fail("not a Tiled map");
   if (map.value("orientation", "orthogonal") != "orthogonal") fail("only orthogonal maps are supported");
-  if (map.value("infinite", false)) fail("infinite maps are not supported (uncheck Infinite in the map properties)");
+  if (map.value("infinite", false))
+    fail("infinite maps are not supported (uncheck Infinite in the map properties)");
   const int tw = map.value("tilewidth", 0), th = map.value("tileheight", 0);
   if (tw <= 0 || th <= 0) fail("tilewidth and tileheight must be positive");
 
@@ -156,7 +159,8 @@ LevelLayoutData parse(const json& map, const std::string& source) {
   }
   if (out.floors.empty()) fail("no tile layers (one per floor)");
   if (static_cast<int>(out.floors.size()) > kMaxFloors)
-    fail(std::to_string(out.floors.size()) + " floors, but only " + std::to_string(kMaxFloors) + " floor layers exist");
+    fail(std::to_string(out.floors.size()) + " floors, but only " + std::to_string(kMaxFloors) +
+         " floor layers exist");
   if (out.cellCount() > 0 && out.kinds.empty())
     fail("no picture kinds (property 'kinds') for " + std::to_string(out.cellCount()) + " cells");
   return out;
@@ -188,7 +192,8 @@ std::vector<std::string> CheckLevelLayout(const LevelLayoutData& layout, int lev
   std::vector<std::string> faults;
   const int n = layout.cellCount();
   if (n == 0) faults.push_back("Level " + layout.source + ": no cells");
-  if (n % 3 != 0) faults.push_back("Level " + layout.source + ": " + std::to_string(n) + " cells, not a multiple of 3");
+  if (n % 3 != 0)
+    faults.push_back("Level " + layout.source + ": " + std::to_string(n) + " cells, not a multiple of 3");
   if (levelNumber == 1 && layout.floors.size() < 2)
     faults.push_back("Level " + layout.source + ": level 1 needs a floor 1 for its tutorial tiles");
   return faults;

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/grid_map.h"
 #include "engine/base/math.h"
+#include "engine/core/grid_map.h"
 #include "game/board/item_tile.h"
 #include "game/config/config.h"
 
@@ -27,9 +27,9 @@ inline constexpr int kMaxFloors = 8;
 
 struct LevelFloor {
   std::string name;
-  bv::CellBounds bounds;            // board cells, maxima exclusive
-  std::vector<Vector2Int> cells;    // cells that hold a tile
-  bv::Vec2 offsetCells{};           // the floor's shift, in cells (y up), centring included
+  bv::CellBounds bounds;          // board cells, maxima exclusive
+  std::vector<Vector2Int> cells;  // cells that hold a tile
+  bv::Vec2 offsetCells{};         // the floor's shift, in cells (y up), centring included
 };
 
 struct LevelLayoutData {

@@ -1,7 +1,7 @@
 #include "game/board/level_template.h"
 
-#include "engine/core/grid_map.h"
 #include "engine/base/log.h"
+#include "engine/core/grid_map.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/board_prefabs.h"
@@ -83,7 +83,8 @@ std::shared_ptr<bv::Object> BuildLevelTemplate(bv::World& w, const LevelLayoutDa
 void RegisterLevelLoader(bv::World& world, std::filesystem::path levelsDir) {
   bv::World* w = &world;
   world.resources().registerLoader<bv::Object>(
-      [w, dir = std::move(levelsDir)](bv::Resources&, const std::string& path) -> std::shared_ptr<bv::Object> {
+      [w, dir = std::move(levelsDir)](bv::Resources&,
+                                      const std::string& path) -> std::shared_ptr<bv::Object> {
         const int n = LevelNumberFromPath(path);
         if (n == 0) return nullptr;
         LevelParse p = ParseLevelFile(dir / "DM_Level" / ("Level" + std::to_string(n) + ".tmj"), path);

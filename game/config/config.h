@@ -21,14 +21,48 @@ class Config {
 
   // --- enumerations (names and values are stored data: never renumber)
   enum class ITEM_TYPE : int32_t {
-    ITEM_1 = 1, ITEM_2, ITEM_3, ITEM_4, ITEM_5, ITEM_6, ITEM_7, ITEM_8, ITEM_9, ITEM_10,
-    ITEM_11, ITEM_12, ITEM_13, ITEM_14, ITEM_15, ITEM_16, ITEM_17, ITEM_18, ITEM_19, ITEM_20,
+    ITEM_1 = 1,
+    ITEM_2,
+    ITEM_3,
+    ITEM_4,
+    ITEM_5,
+    ITEM_6,
+    ITEM_7,
+    ITEM_8,
+    ITEM_9,
+    ITEM_10,
+    ITEM_11,
+    ITEM_12,
+    ITEM_13,
+    ITEM_14,
+    ITEM_15,
+    ITEM_16,
+    ITEM_17,
+    ITEM_18,
+    ITEM_19,
+    ITEM_20,
   };
   static constexpr int ITEM_TYPE_COUNT = 20;
 
-  enum class ITEMTILE_STATE : int32_t { START = 0, START_TO_FLOOR = 1, FLOOR = 2, HOVER = 3, MOVE_TO_SLOT = 4, SLOT = 5 };
+  enum class ITEMTILE_STATE : int32_t {
+    START = 0,
+    START_TO_FLOOR = 1,
+    FLOOR = 2,
+    HOVER = 3,
+    MOVE_TO_SLOT = 4,
+    SLOT = 5
+  };
 
-  enum class GAME_STATE : int32_t { START = 0, PLAYING = 1, SHOP = 2, PAUSE = 3, END = 4, WIN = 5, LOSE = 6, REWARD = 7 };
+  enum class GAME_STATE : int32_t {
+    START = 0,
+    PLAYING = 1,
+    SHOP = 2,
+    PAUSE = 3,
+    END = 4,
+    WIN = 5,
+    LOSE = 6,
+    REWARD = 7
+  };
 
   enum class ITEMHELP_TYPE : int32_t { UNDO = 0, SUGGEST = 1, SHUFFLE = 2, SKIP = 3 };
 

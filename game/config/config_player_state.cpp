@@ -417,7 +417,8 @@ void Config::SetFreeTileHighlight(bool b) {
 }
 
 void Config::SetTextSize(TEXT_SIZE_TYPE size) {
-  act("SetTextSize", [&] { textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size))); });
+  act("SetTextSize",
+      [&] { textSize = static_cast<TEXT_SIZE_TYPE>(writeInt(kTextSize, static_cast<int>(size))); });
 }
 
 void Config::SetReducedMotion(bool b) { writeFlag("SetReducedMotion", kReducedMotion, isReducedMotion, b); }
@@ -579,8 +580,8 @@ int Config::GetCurrDayTime() { return LocalDayNumber(clock(), clock().Now()); }
 int64_t Config::GetSecondsToNextDay() {
   const PlayerClock& c = clock();
   const auto now = c.Now();
-  const int64_t local =
-      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + c.UtcOffset(now).count();
+  const int64_t local = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() +
+                        c.UtcOffset(now).count();
   constexpr int64_t kDay = 86400;
   return kDay - ((local % kDay) + kDay) % kDay;
 }

@@ -54,7 +54,7 @@ class PlayerState {
 struct PlayerStateOpenResult {
   std::unique_ptr<PlayerState> state;
   std::filesystem::path movedAside;  // a damaged save set aside (a fresh one was started)
-  std::string error;  // one line for the user; the program exits with code 1
+  std::string error;                 // one line for the user; the program exits with code 1
   bool ok() const { return state != nullptr; }
 };
 

@@ -102,7 +102,8 @@ void Menu_CoinGroup::TouchAddCoin() {
 void MenuManager::OnDestroy() {
   sceneInstance_.release();
   if (starsHandler_) Config::OnChangeStars.remove(starsHandler_);
-  if (levelReadHandler_ && PlayfabManager::Instance) PlayfabManager::Instance->OnLevelRead.remove(levelReadHandler_);
+  if (levelReadHandler_ && PlayfabManager::Instance)
+    PlayfabManager::Instance->OnLevelRead.remove(levelReadHandler_);
 }
 
 void MenuManager::Start() {
@@ -345,7 +346,8 @@ MenuManager* BuildMenuScene(bv::World& w) {
       if (!OfferWallsConfigured()) {
         static bool told = false;
         if (!std::exchange(told, true))
-          bv::log::info("Menu: no offer wall is configured (offerwall.json or the BV_ variables); Offers is hidden");
+          bv::log::info(
+              "Menu: no offer wall is configured (offerwall.json or the BV_ variables); Offers is hidden");
         offers->object().setActive(false);
       }
     }

@@ -42,16 +42,20 @@ void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
   InstallAdServices(w);
   EnsureNotificationPopup(w);
   if (!MenuManager::firstMinutesFinished)
-    MenuManager::firstMinutesFinished = [] { return !FirstThreeMinutes::Instance || FirstThreeMinutes::Instance->isFinished; };
+    MenuManager::firstMinutesFinished = [] {
+      return !FirstThreeMinutes::Instance || FirstThreeMinutes::Instance->isFinished;
+    };
   if (!PlayfabManager::Instance) {
     BackendOptions backend;
-    if (const bv::PrefStore* store = attachedPlayerState().store) backend.dataDir = store->file().parent_path();
+    if (const bv::PrefStore* store = attachedPlayerState().store)
+      backend.dataDir = store->file().parent_path();
     backend.assetsDir = options.assetsDir;
     InstallBackend(w, backend);
   }
   {
     AttributionOptions attribution;
-    if (const bv::PrefStore* store = attachedPlayerState().store) attribution.dataDir = store->file().parent_path();
+    if (const bv::PrefStore* store = attachedPlayerState().store)
+      attribution.dataDir = store->file().parent_path();
     InstallAttribution(w, attribution);
     LiveChecksOptions checks;
     checks.dataDir = attribution.dataDir;
@@ -62,7 +66,8 @@ void CreateLongLivedServices(bv::World& w, const LongLivedOptions& options) {
     StarBlockers::provider = [] {
       std::vector<LevelBlocker> out;
       if (PlayfabManager::Instance)
-        for (const PlayfabBlocker& b : PlayfabManager::Instance->currentBlockers) out.push_back({b.levelToBlock, b.starNeed});
+        for (const PlayfabBlocker& b : PlayfabManager::Instance->currentBlockers)
+          out.push_back({b.levelToBlock, b.starNeed});
       return out;
     };
   if (!OfferwallServices::openAddress) OfferwallServices::openAddress = SystemOpener(w);

@@ -54,12 +54,14 @@ std::string EncodeSpaces(std::string_view address) {
 
 std::optional<std::string> BitlabsAddress(const OfferwallSettings& s, std::string_view deviceId) {
   if (!s.bitlabs.configured()) return std::nullopt;
-  return Root(s.bitlabs.root) + "?uid=" + bv::net::urlEncode(deviceId) + "&token=" + bv::net::urlEncode(s.bitlabs.token);
+  return Root(s.bitlabs.root) + "?uid=" + bv::net::urlEncode(deviceId) +
+         "&token=" + bv::net::urlEncode(s.bitlabs.token);
 }
 
 std::optional<std::string> ToroxAddress(const OfferwallSettings& s, std::string_view deviceId) {
   if (!s.torox.configured()) return std::nullopt;
-  return Root(s.torox.root) + "/ifr/show/" + s.torox.first + "/" + bv::net::urlEncode(deviceId) + "/" + s.torox.second;
+  return Root(s.torox.root) + "/ifr/show/" + s.torox.first + "/" + bv::net::urlEncode(deviceId) + "/" +
+         s.torox.second;
 }
 
 std::optional<std::string> AyetAddress(const OfferwallSettings& s, std::string_view deviceId) {

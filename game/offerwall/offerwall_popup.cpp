@@ -41,7 +41,8 @@ void PlaceButton(const ui::Ref<BBUIButton>& b, bool available, int& slot) {
   if (Object* status = b->object().find("Status")) status->setActive(false);
   if (!available) return;
   if (auto* rt = b->object().getComponent<ui::RectTransform>())
-    rt->setAnchoredPosition({rt->anchoredPosition().x, kFirstButtonY - kButtonStep * static_cast<float>(slot)});
+    rt->setAnchoredPosition(
+        {rt->anchoredPosition().x, kFirstButtonY - kButtonStep * static_cast<float>(slot)});
   b->updateStartValues();  // its press animations come back to the new place
   ++slot;
 }

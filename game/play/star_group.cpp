@@ -19,16 +19,17 @@ void StarGroup::remapReferences(const bv::CloneMap& m) {
 
 void StarGroup::InitStarGroup(const ConfigLevelGame& config) {
   configLevelGame = config;
-  if (configLevelGame.listScrore_Stars.size() < 4) configLevelGame.listScrore_Stars = ConfigLevelGame{}.listScrore_Stars;
+  if (configLevelGame.listScrore_Stars.size() < 4)
+    configLevelGame.listScrore_Stars = ConfigLevelGame{}.listScrore_Stars;
   score = SCORE_MAX;
   isCountDownTime = true;
   for (int i = 0; i < 3; ++i) {
     bv::ui::Image* star = listStars[static_cast<size_t>(i)];
     if (!star) continue;
     if (auto* rt = star->getComponent<bv::ui::RectTransform>())
-      rt->setAnchoredPosition({configLevelGame.listScrore_Stars[static_cast<size_t>(i) + 1] / 100.0f * kBarWidth -
-                                   kBarWidth / 2,
-                               0});
+      rt->setAnchoredPosition(
+          {configLevelGame.listScrore_Stars[static_cast<size_t>(i) + 1] / 100.0f * kBarWidth - kBarWidth / 2,
+           0});
   }
   SetFill(1.0f);
 }
@@ -42,7 +43,8 @@ void StarGroup::Update() {
     SetWarning(-1);
     return;
   }
-  if (Config::CheckTutorial_1() || Config::CheckTutorial_2() || Config::CheckTutorial_3() || Config::CheckTutorial_4())
+  if (Config::CheckTutorial_1() || Config::CheckTutorial_2() || Config::CheckTutorial_3() ||
+      Config::CheckTutorial_4())
     return;
   UpdateScore(static_cast<float>(world().clock().deltaTime()));
   UpdateWarning();

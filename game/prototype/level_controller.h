@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/math.h"
+#include "engine/core/component.h"
 #include "game/prototype/prototype_layout.h"
 
 namespace brightvale::prototype {

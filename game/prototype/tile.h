@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/base/math.h"
+#include "engine/core/component.h"
 #include "engine/physics/area2d.h"
 
 namespace brightvale::prototype {

@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/event.h"
+#include "engine/core/component.h"
 #include "game/services/ad_provider.h"
 
 namespace brightvale {

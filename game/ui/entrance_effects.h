@@ -8,8 +8,8 @@
 //   jumps to posFrom, 0.1 s later it moves to posTo over timeMove seconds, linearly.
 // Both run on game time.
 
-#include "engine/core/component.h"
 #include "engine/base/math.h"
+#include "engine/core/component.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_ref.h"

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace bv {
 namespace {
 
 TEST(CommandLine, ParsesEveryOptionInBothForms) {
-  auto r = parseCommandLine({"--headless", "--frames", "120", "--dt=0.1", "--scene", "Play", "--data-dir=/tmp/x",
-                             "--seed", "42", "--screenshot", "out.png"});
+  auto r = parseCommandLine({"--headless", "--frames", "120", "--dt=0.1", "--scene", "Play",
+                             "--data-dir=/tmp/x", "--seed", "42", "--screenshot", "out.png"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 120);

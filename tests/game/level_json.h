@@ -2,9 +2,8 @@
 // Small in-memory Tiled maps for tests, in the board's level format. Header-only, so every
 // test program that builds a rig can use it without another source file.
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -18,7 +18,8 @@ ScratchFolder::ScratchFolder(const std::string& tag)
 ScratchFolder::~ScratchFolder() {
   std::error_code ec;
   // A test may have taken the write bit away; get it back so the folder can go.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ec);
   std::filesystem::remove_all(path_, ec);
 }
 
@@ -44,12 +45,15 @@ ToolRun runTool(const std::string& prefix, const std::string& args) {
 #ifdef BV_ARTBAKE_EXE
 ToolRun runArtbake(const std::string& args) {
   // Under the sanitizers the child reports system-library leaks unless given the baker's list.
-  return runTool(std::string("LSAN_OPTIONS=suppressions=") + BV_ARTBAKE_LSAN + " '" + BV_ARTBAKE_EXE + "'", args);
+  return runTool(std::string("LSAN_OPTIONS=suppressions=") + BV_ARTBAKE_LSAN + " '" + BV_ARTBAKE_EXE + "'",
+                 args);
 }
 #endif
 
 #ifdef BV_SFXSYNTH_EXE
-ToolRun runSfxsynth(const std::string& args) { return runTool(std::string("'") + BV_SFXSYNTH_EXE + "'", args); }
+ToolRun runSfxsynth(const std::string& args) {
+  return runTool(std::string("'") + BV_SFXSYNTH_EXE + "'", args);
+}
 #endif
 
 }  // namespace bv::test

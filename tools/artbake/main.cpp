@@ -20,8 +20,8 @@
 #include "tools/artbake/atlas.h"
 #include "tools/artbake/compose.h"
 #include "tools/artbake/contact_sheet.h"
-#include "tools/artbake/png_io.h"
 #include "tools/artbake/manifest.h"
+#include "tools/artbake/png_io.h"
 #include "tools/artbake/ttf_font.h"
 
 namespace {
@@ -37,12 +37,9 @@ struct Options {
 
 Result<Options> parseArgs(int argc, char** argv) {
   Options o;
-  std::map<std::string, std::string*> flags{{"--manifest", &o.manifest},
-                                            {"--out", &o.out},
-                                            {"--emoji-font", &o.emojiFont},
-                                            {"--label-font", &o.labelFont},
-                                            {"--icons", &o.icons},
-                                            {"--review", &o.review}};
+  std::map<std::string, std::string*> flags{{"--manifest", &o.manifest},    {"--out", &o.out},
+                                            {"--emoji-font", &o.emojiFont}, {"--label-font", &o.labelFont},
+                                            {"--icons", &o.icons},          {"--review", &o.review}};
   for (int i = 1; i < argc; ++i) {
     auto it = flags.find(argv[i]);
     if (it == flags.end() || i + 1 >= argc) return Error{std::string("unexpected argument ") + argv[i]};
@@ -54,7 +51,8 @@ Result<Options> parseArgs(int argc, char** argv) {
       continue;
     if (value->empty()) {
       return Error{
-          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF [--review DIR] | --icons DIR) "
+          "usage: artbake --manifest FILE --emoji-font TTF (--out DIR --label-font TTF [--review DIR] | "
+          "--icons DIR) "
           "(missing " +
           flag + ")"};
     }
@@ -125,7 +123,8 @@ Status bake(const Options& o) {
     std::filesystem::create_directories(o.review, ec);
     if (ec) return Error{"cannot create review folder " + o.review + ": " + ec.message()};
     for (const AtlasPage& p : pages)
-      if (Status s = savePng(p.image, (std::filesystem::path(o.review) / (p.name + ".png")).string()); !s) return s;
+      if (Status s = savePng(p.image, (std::filesystem::path(o.review) / (p.name + ".png")).string()); !s)
+        return s;
     const std::string sheet = (std::filesystem::path(o.review) / "contact_sheet.png").string();
     if (Status s = writeContactSheet(pages, o.labelFont, sheet); !s) return s;
   }

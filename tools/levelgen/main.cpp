@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "game/board/level_file.h"
-#include "game/board/model/deal.h"
 #include "game/board/level_layout.h"
+#include "game/board/model/deal.h"
 #include "game/board/model/solver.h"
 #include "tools/levelgen/generate.h"
 #include "tools/levelgen/report.h"

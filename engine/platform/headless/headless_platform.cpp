@@ -57,7 +57,9 @@ void ScriptedInput::tap(Vec2 s, int p) {
   release(s, p);
 }
 void ScriptedInput::tapWorld(Vec2 w, int p) { tap(toScreen(w), p); }
-void ScriptedInput::scroll(Vec2 screen, Vec2 notches) { world_.system<InputSystem>().postScroll(screen, notches); }
+void ScriptedInput::scroll(Vec2 screen, Vec2 notches) {
+  world_.system<InputSystem>().postScroll(screen, notches);
+}
 void ScriptedInput::pressWorld(Vec2 w, int p) { press(toScreen(w), p); }
 void ScriptedInput::dragToWorld(Vec2 w, int p) { dragTo(toScreen(w), p); }
 void ScriptedInput::releaseWorld(Vec2 w, int p) { release(toScreen(w), p); }

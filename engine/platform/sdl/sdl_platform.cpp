@@ -146,16 +146,19 @@ bool SdlPlatform::pollEvents(World& world) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = true;
-        input.post({0, PointerPhase::Down, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+        input.post({0, PointerPhase::Down,
+                    toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = false;
-        input.post({0, PointerPhase::Up, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
+        input.post({0, PointerPhase::Up,
+                    toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.post({0, PointerPhase::Move, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
+        input.post({0, PointerPhase::Move,
+                    toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), false});
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "engine/platform/platform.h"
-#include "engine/platform/window_geometry.h"
 #include "engine/platform/sdl/sdl_render_device.h"
+#include "engine/platform/window_geometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -13,7 +13,8 @@ namespace {
 
 // Clamped to [0, 1] first, so adding a half and truncating rounds to nearest.
 uint8_t toByte(float v) {
-  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f +
+                              0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 TextureId SdlRenderDevice::createTexture(const Image& image, bool smooth) {
   if (image.empty()) return 0;
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                     image.width, image.height);
   if (!t) {
     log::error("Texture ", image.width, "x", image.height, " failed: ", SDL_GetError());
     return 0;
@@ -145,8 +146,9 @@ void SdlRenderDevice::drawTriangles(TextureId texture, const std::vector<Vertex>
     static_assert(sizeof(SDL_Color) == sizeof(int));
     std::memcpy(&colors_[i], &c, sizeof c);
   }
-  SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float), reinterpret_cast<const SDL_Color*>(colors_.data()),
-                        sizeof(int), uv_.data(), 2 * sizeof(float), static_cast<int>(v.size()), idx.data(),
+  SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float),
+                        reinterpret_cast<const SDL_Color*>(colors_.data()), sizeof(int), uv_.data(),
+                        2 * sizeof(float), static_cast<int>(v.size()), idx.data(),
                         static_cast<int>(idx.size()), sizeof(int));
 }
 
@@ -155,7 +157,8 @@ bool SdlRenderDevice::readPixels(Image& out) {
   out.width = static_cast<int>(size.x);
   out.height = static_cast<int>(size.y);
   out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), out.width * 4) != 0) {
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), out.width * 4) !=
+      0) {
     log::error("Reading the frame failed: ", SDL_GetError());
     return false;
   }

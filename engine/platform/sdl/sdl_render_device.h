@@ -29,7 +29,8 @@ class SdlRenderDevice : public RenderDevice {
   void setClip(const ClipRect* clip) override;
   void setBlending(bool on) override;
   bool drawsCutQuadsExactly() const override { return !software_; }
-  void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
+  void drawTriangles(TextureId texture, const std::vector<Vertex>& vertices,
+                     const std::vector<int>& indices) override;
   bool readPixels(Image& out) override;
   void present() override;
 

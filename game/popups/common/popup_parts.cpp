@@ -94,7 +94,8 @@ void SetShown(const ObjectLink& o, bool on) {
   if (o) o->setActive(on);
 }
 
-void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds, float fromScale) {
+void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds,
+                float fromScale) {
   if (group) {
     group->setAlpha(0);
     bv::tw::value(owner, 0, 1, seconds, [group](float a) { group->setAlpha(a); });
@@ -117,8 +118,8 @@ void FlipMusic() {
   }
 }
 
-void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden, std::function<void()> close,
-                    std::function<void()> like) {
+void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden,
+                    std::function<void()> close, std::function<void()> like) {
   bv::Object& root = self.object();
   bv::World& w = self.world();
   const auto owner = self.lifeToken();

@@ -56,7 +56,8 @@ bv::Object* ObjectOf(const bv::ui::Ref<T>& ref) {
 
 // A modal's appearance: `group` fades in from 0 and `panel` grows from `fromScale` with an
 // OutBack overshoot, both over `seconds`, the fade bound to `owner`.
-void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds, float fromScale);
+void PlayAppear(bv::Object& owner, bv::ui::CanvasGroup* group, bv::Object* panel, double seconds,
+                float fromScale);
 
 // The stored sound and music switches, flipped; the background music follows at once.
 void FlipSound();
@@ -71,8 +72,8 @@ struct LikeDialog {
   bv::ui::Ref<BBUIButton>& btnLike;
   ObjectLink& lockGroup;
 };
-void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden, std::function<void()> close,
-                    std::function<void()> like);
+void BindLikeDialog(bv::Component& self, LikeDialog d, std::function<void()> hidden,
+                    std::function<void()> close, std::function<void()> like);
 // The panel, then close at 0.4 s and like at 0.5 s.
 void OpenLikeDialog(bv::Component& self, LikeDialog d);
 // Blocks taps while the panel hides; `hidden` runs at once when there is no panel.

@@ -24,7 +24,8 @@ struct PopupServices {
   std::function<void(const std::string&)> toast;
 
   void ShowInterstitial(const char* moment) const;
-  void ShowRewardedAd(Callback onReward, Callback onNotRewarded, const std::weak_ptr<const void>& owner) const;
+  void ShowRewardedAd(Callback onReward, Callback onNotRewarded,
+                      const std::weak_ptr<const void>& owner) const;
   void AddNotification(const std::string& text) const;
   // Whether a rewarded advertisement could show now (a test's stand-in always can).
   bool RewardedAdReady() const;

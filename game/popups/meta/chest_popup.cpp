@@ -236,8 +236,8 @@ void StarChestButton::Start() {
     clickHandler_ = btnChest->OnPointerClickCallBack_Completed.add([this] { TouchChest(); });
     refusedHandler_ = btnChest->OnPointerClickCallBack_Refused.add([] {
       const int have = Config::GetChestCountStar(), full = Config::CHEST_STAR_MAX;
-      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(full) + " stars: the chest opens at " +
-                                      std::to_string(full));
+      PopupServices{}.AddNotification(std::to_string(have) + "/" + std::to_string(full) +
+                                      " stars: the chest opens at " + std::to_string(full));
     });
     if (stars >= max) {
       btnChest->Interactable(true);

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/random.h"
+#include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/config/config.h"

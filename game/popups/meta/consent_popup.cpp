@@ -1,8 +1,8 @@
 #include "game/popups/meta/consent_popup.h"
 
 #include "game/config/config.h"
-#include "game/popups/meta/meta_popup_parts.h"
 #include "game/popups/common/popup_parts.h"
+#include "game/popups/meta/meta_popup_parts.h"
 #include "game/ui/bb_ui_button.h"
 #include "game/ui/bb_ui_view.h"
 

@@ -18,7 +18,7 @@ namespace bv::ui {
 class Image;
 class Slider;
 class Text;
-}
+}  // namespace bv::ui
 
 namespace brightvale {
 

@@ -23,8 +23,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/base/random.h"
+#include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_ref.h"

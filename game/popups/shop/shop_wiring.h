@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/core/component.h"
 #include "engine/base/log.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/tweens.h"
 #include "engine/core/world.h"

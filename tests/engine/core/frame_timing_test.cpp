@@ -55,8 +55,9 @@ TEST_P(FrameTiming, TweensAndRoutinesStartedInUpdateEndOnTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameTiming,
-                         ::testing::Values(Timing{0.1, 0.3, 3}, Timing{1.0 / 60, 0.3, 18}, Timing{1.0 / 60, 1.0, 60},
-                                           Timing{0.05, 0.1, 2}, Timing{1.0 / 60, 1.08, 65}, Timing{0.1, 0.0, 1}));
+                         ::testing::Values(Timing{0.1, 0.3, 3}, Timing{1.0 / 60, 0.3, 18},
+                                           Timing{1.0 / 60, 1.0, 60}, Timing{0.05, 0.1, 2},
+                                           Timing{1.0 / 60, 1.08, 65}, Timing{0.1, 0.0, 1}));
 
 TEST(RoutineOwnership, StopOnDeactivateAndDestroyButNotOnComponentDisable) {
   World w;

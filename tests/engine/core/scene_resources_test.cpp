@@ -10,8 +10,10 @@ namespace {
 TEST(Scenes, LoadAtFrameEndKeepsSurvivorsAndBuildsTheNewScene) {
   Trace t;
   World w;
-  w.scenes().add("Menu", [&t](World& world) { world.createObject("MenuRoot").addComponent<Rec>(&t, "menu"); });
-  w.scenes().add("Play", [&t](World& world) { world.createObject("PlayRoot").addComponent<Rec>(&t, "play"); });
+  w.scenes().add("Menu",
+                 [&t](World& world) { world.createObject("MenuRoot").addComponent<Rec>(&t, "menu"); });
+  w.scenes().add("Play",
+                 [&t](World& world) { world.createObject("PlayRoot").addComponent<Rec>(&t, "play"); });
   ASSERT_TRUE(w.scenes().load("Menu"));  // outside a frame: at once
   Object& keeper = w.createObject("Keeper");
   keeper.addComponent<Rec>(&t, "keep");

@@ -71,7 +71,7 @@ TEST_F(InputFixture, UiWinsOverWorldAndHigherPriorityWinsInUi) {
   input.tap({300, 300});
   frame();
   EXPECT_EQ(trace, (Trace{"high.enter", "high.down", "high.up", "high.click", "high.exit",  //
-                          "low.enter", "low.down", "low.up", "low.click", "low.exit",        //
+                          "low.enter", "low.down", "low.up", "low.click", "low.exit",       //
                           "world.enter", "world.down", "world.up", "world.click", "world.exit"}));
 }
 

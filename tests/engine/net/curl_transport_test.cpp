@@ -96,8 +96,7 @@ TEST_F(CurlTransportTest, EachKindOfEndingIsReportedOnceInPump) {
       {"server error keeps status and body", "/fail", 5.0, HttpError::None, 503, "{\"code\":503}"},
       {"cut-off body", "/cut", 5.0, HttpError::Truncated, 200, nullptr},
       {"no answer in time", "/hang", 0.2, HttpError::Timeout, 0, nullptr},
-      {"nobody listening", down.url() + "/echo", 5.0,
-       HttpError::ConnectFailed, 0, nullptr},
+      {"nobody listening", down.url() + "/echo", 5.0, HttpError::ConnectFailed, 0, nullptr},
   };
   CurlTransport transport;
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
+#include "engine/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/draw_list.h"
 #include "engine/render/redraw_gate.h"
 
 namespace bv {
@@ -38,12 +39,12 @@ void quad(DrawList& l, DrawKey k, TextureId t, float x) {
 
 TEST(DrawList, SortsByPassLayerOrderDepthThenSubmissionAndBatchesByTexture) {
   DrawList l;
-  quad(l, {DrawPass::Ui, {0, 0}, 0}, 1, 90);      // UI always above the world
-  quad(l, {DrawPass::World, {2, 5}, 0}, 2, 30);   // Floor2
-  quad(l, {DrawPass::World, {1, 400}, 0}, 2, 20); // Floor1, order 400
-  quad(l, {DrawPass::World, {1, 380}, 0}, 2, 10); // Floor1, order 380: below 400
-  quad(l, {DrawPass::World, {2, 5}, 10}, 2, 25);  // same key, further away: first
-  quad(l, {DrawPass::World, {2, 5}, 0}, 3, 35);   // same key and depth: after x=30
+  quad(l, {DrawPass::Ui, {0, 0}, 0}, 1, 90);       // UI always above the world
+  quad(l, {DrawPass::World, {2, 5}, 0}, 2, 30);    // Floor2
+  quad(l, {DrawPass::World, {1, 400}, 0}, 2, 20);  // Floor1, order 400
+  quad(l, {DrawPass::World, {1, 380}, 0}, 2, 10);  // Floor1, order 380: below 400
+  quad(l, {DrawPass::World, {2, 5}, 10}, 2, 25);   // same key, further away: first
+  quad(l, {DrawPass::World, {2, 5}, 0}, 3, 35);    // same key and depth: after x=30
   l.sort();
   RecordingDevice d;
   l.submit(d);
@@ -74,10 +75,8 @@ TEST(DrawList, LeavesOutWhatOpaqueItemsAboveHideWholly) {
   };
   // The upper item covers 0..100 x 0..100, its opaque part 10..90 with `rounded`.
   const Case cases[] = {
-      {"inside the opaque part", 20, 20, 80, 80, 1},
-      {"exactly the opaque part", 10, 10, 90, 90, 1},
-      {"a sliver out on the left", 5, 20, 80, 80, 2},
-      {"under a corner only", 0, 0, 20, 20, 2},
+      {"inside the opaque part", 20, 20, 80, 80, 1},  {"exactly the opaque part", 10, 10, 90, 90, 1},
+      {"a sliver out on the left", 5, 20, 80, 80, 2}, {"under a corner only", 0, 0, 20, 20, 2},
       {"off to the side", 200, 0, 300, 100, 2},
   };
   for (const Case& c : cases) {

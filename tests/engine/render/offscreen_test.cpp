@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "tools/artbake/atlas_paths.h"
-
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace bv {
 namespace {
@@ -138,7 +138,8 @@ TEST_F(Offscreen, OcclusionLeavesThePictureAsItWas) {
   for (int floor = 0; floor < 3; ++floor)
     for (int i = 0; i < 9; ++i) {
       Object& o = world.createObject("t");
-      o.transform().setLocalPosition({(i % 3) * 1.05f + floor * 0.37f - 1.4f, (i / 3) * 1.13f - floor * 0.29f - 1, 0});
+      o.transform().setLocalPosition(
+          {(i % 3) * 1.05f + floor * 0.37f - 1.4f, (i / 3) * 1.13f - floor * 0.29f - 1, 0});
       for (const char* name : {"Tile/face", "Sprite/fruits/3"}) {
         Object& part = o.addChild(name);
         auto& r = part.addComponent<SpriteRenderer>(render.sprite(name));

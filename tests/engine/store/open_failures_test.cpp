@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/store/move_aside.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "engine/base/log.h"
 

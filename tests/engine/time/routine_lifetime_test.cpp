@@ -135,7 +135,7 @@ TEST_F(RoutineStop, AnotherRoutineStoppedMidStepNeverResumesAgain) {
     driver.frames(3);
     if (victimFirst) {
       EXPECT_THAT(trace.events, ElementsAre("victim@1", "stopper@1", "victim@2", "victim destroyed@2",
-                                        "stopper@2", "stopper@3"));
+                                            "stopper@2", "stopper@3"));
     } else {
       EXPECT_THAT(trace.events,
                   ElementsAre("stopper@1", "victim@1", "victim destroyed@2", "stopper@2", "stopper@3"));

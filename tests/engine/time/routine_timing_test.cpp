@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include "engine/base/log.h"
 #include "tests/engine/time/frame_driver.h"

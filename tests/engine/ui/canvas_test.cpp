@@ -79,7 +79,7 @@ TEST(CanvasDraw, DepthFirstWithLaterSiblingsOnTopAndCanvasesBySortOrder) {
   UiRig rig;
   auto dev = rig.recordDrawing();
   rig.world.system<RenderSystem>().setOcclusion(false);  // the opaque fills hide each other
-  Canvas& front = rig.makeCanvas("front", 5);  // made first, drawn last
+  Canvas& front = rig.makeCanvas("front", 5);            // made first, drawn last
   UiRig::fill(UiRig::box(front.object(), "f", {0, 0}, {50, 50}), tag(9));
   Canvas& main = rig.makeCanvas("main", 0);
   UiRig::fill(UiRig::box(main.object(), "bg", {0, 0}, {1000, 1000}), tag(1));

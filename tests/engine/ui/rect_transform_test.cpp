@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <ostream>
 
 #include "engine/core/tweens.h"

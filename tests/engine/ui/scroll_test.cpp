@@ -161,12 +161,12 @@ TEST_F(ScrollFixture, TheWheelScrollsOverTheListAndOverItsButtonsWithinBounds) {
     float notches;
     float y;  // content position after the turn
   } steps[] = {
-      {{0, 300}, -3, 300},   // down three notches, over the button
-      {{200, 0}, -1, 400},   // over the list's own background
-      {{0, 0}, 2, 200},      // back up
-      {{0, 0}, 5, 0},        // never past the top
-      {{0, 0}, -40, 2200},   // nor past the end (3000 - 800)
-      {{0, 600}, 3, 2200},   // outside the view: nothing under the mouse scrolls
+      {{0, 300}, -3, 300},  // down three notches, over the button
+      {{200, 0}, -1, 400},  // over the list's own background
+      {{0, 0}, 2, 200},     // back up
+      {{0, 0}, 5, 0},       // never past the top
+      {{0, 0}, -40, 2200},  // nor past the end (3000 - 800)
+      {{0, 600}, 3, 2200},  // outside the view: nothing under the mouse scrolls
   };
   for (const auto& st : steps) {
     rig.input.scroll(canvas.canvasToScreen(st.at), {0, st.notches});

@@ -8,7 +8,6 @@ namespace {
 
 using State = Config::ITEMTILE_STATE;
 
-
 class Assists : public BoardFixture {
  protected:
   std::vector<ItemTile*> Row(int floor, int y, int x0, int x1) {
@@ -188,11 +187,13 @@ TEST_F(Assists, ReviveEmptiesTheBarAt0_1sAndShufflesAt0_2s) {
   EXPECT_TRUE(board->listItemSlots.empty());
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(row[static_cast<size_t>(i)]->itemTileState, State::FLOOR);
-    EXPECT_EQ(row[static_cast<size_t>(i)]->transform().localPosition(), row[static_cast<size_t>(i)]->RestingPosition());
+    EXPECT_EQ(row[static_cast<size_t>(i)]->transform().localPosition(),
+              row[static_cast<size_t>(i)]->RestingPosition());
   }
   Frames(10);
   Frames(2);
-  for (ItemTile* t : Tiles()) EXPECT_LT(t->objGroup->transform().localScale().x, 1.0f) << "picture change under way";
+  for (ItemTile* t : Tiles())
+    EXPECT_LT(t->objGroup->transform().localScale().x, 1.0f) << "picture change under way";
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void BoardFixture::SetKind(ItemTile* tile, int kind) {
 std::vector<int> BoardFixture::Bar() const {
   std::vector<int> out;
   for (const ItemTileSlot* s : board->listItemSlots)
-    out.push_back(s->itemTile && s->itemTile->itemData ? static_cast<int>(s->itemTile->itemData->itemType) : 0);
+    out.push_back(s->itemTile && s->itemTile->itemData ? static_cast<int>(s->itemTile->itemData->itemType)
+                                                       : 0);
   return out;
 }
 

@@ -49,7 +49,8 @@ TEST(BoardDealing, EveryKindComesInTriplesAndRepeatsInShuffledOrder) {
     for (int k = 1; k <= kinds; ++k) kindList += (k > 1 ? "," : "") + std::to_string(k);
     std::string row(static_cast<size_t>(triples * 3), '#');
     std::vector<std::string> rows;
-    for (size_t i = 0; i < row.size(); i += 9) rows.push_back(row.substr(i, 9) + std::string(9 - std::min<size_t>(9, row.size() - i), '.'));
+    for (size_t i = 0; i < row.size(); i += 9)
+      rows.push_back(row.substr(i, 9) + std::string(9 - std::min<size_t>(9, row.size() - i), '.'));
     LevelParse p = ParseLevelJson(MakeLevelJson({{rows}}, kindList), "deal");
     ASSERT_TRUE(p.layout) << p.error;
     bv::Object* inst = world.instantiate(*BuildLevelTemplate(world, *p.layout));
@@ -108,7 +109,8 @@ TEST_F(BoardFixture, FiveFloorsReuseTheFirstFloorsSide) {
   Load({{{"###"}}, {{"###"}}, {{"###"}}, {{"###"}}, {{"###"}}});
   ASSERT_EQ(Config::listStartMoveType.size(), 5u);
   EXPECT_EQ(Config::listStartMoveType[4], Config::listStartMoveType[0]);
-  std::vector<Config::START_MOVE_TYPE> first4(Config::listStartMoveType.begin(), Config::listStartMoveType.begin() + 4);
+  std::vector<Config::START_MOVE_TYPE> first4(Config::listStartMoveType.begin(),
+                                              Config::listStartMoveType.begin() + 4);
   std::sort(first4.begin(), first4.end());
   EXPECT_EQ(std::unique(first4.begin(), first4.end()), first4.end()) << "four different sides";
 }
@@ -117,8 +119,8 @@ TEST_F(BoardFixture, FiveFloorsReuseTheFirstFloorsSide) {
 
 struct CoverCase {
   const char* name;
-  float dx, dy;     // the upper tile's offset from the lower one, in cells
-  bool sameFloor;   // the upper tile counts as the lower one's floor
+  float dx, dy;    // the upper tile's offset from the lower one, in cells
+  bool sameFloor;  // the upper tile counts as the lower one's floor
   bool covered;
 };
 
@@ -290,8 +292,7 @@ TEST_P(BarInsertion, GoesRightAfterTheLastOfItsKind) {
 INSTANTIATE_TEST_SUITE_P(Table, BarInsertion,
                          ::testing::Values(InsertCase{{1, 2, 2, 3}, 2, {1, 2, 2, 2, 3}},
                                            InsertCase{{1, 2, 2, 3}, 4, {1, 2, 2, 3, 4}},
-                                           InsertCase{{}, 5, {5}},
-                                           InsertCase{{1, 2, 3}, 1, {1, 1, 2, 3}},
+                                           InsertCase{{}, 5, {5}}, InsertCase{{1, 2, 3}, 1, {1, 1, 2, 3}},
                                            InsertCase{{1, 2, 1}, 2, {1, 1, 2, 2}}));
 
 TEST_F(BoardFixture, TripleVanishesAndTheRestClosesUp) {
@@ -476,7 +477,8 @@ TEST(LevelFile, BadFilesAreRefusedWithOneLineNamingTheFault) {
     EXPECT_NE(p.error.find(c.fault), std::string::npos) << p.error;
     EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
   }
-  EXPECT_NE(ParseLevelFile("/nonexistent/Level1.tmj", "DM_Level/Level1").error.find("file missing"), std::string::npos);
+  EXPECT_NE(ParseLevelFile("/nonexistent/Level1.tmj", "DM_Level/Level1").error.find("file missing"),
+            std::string::npos);
 }
 
 TEST(LevelFile, CheckerRefusesWhatTheBoardCannotPlayWell) {

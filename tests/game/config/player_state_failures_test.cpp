@@ -105,7 +105,7 @@ TEST(PlayerStateCorruption, DamagedStarResultsKeepEveryReadableEntry) {
       {R"(["1_3","2_2","5_1"])", {{1, 3}, {2, 2}, {5, 1}}, false},
       {R"([])", {}, false},
       {R"(["1_3","oops",7,"2_x","0_2","4_9","-3_1","3_1","1_2"])", {{1, 3}, {3, 1}, {4, 3}}, true},
-      {R"(["3_4","2_1"])", {{3, 3}, {2, 1}}, true},  // above 3 stars: read as 3, the rest kept
+      {R"(["3_4","2_1"])", {{3, 3}, {2, 1}}, true},     // above 3 stars: read as 3, the rest kept
       {R"(["1_3","2_2","5_)", {{1, 3}, {2, 2}}, true},  // cut off mid-write by another tool
   };
   for (const auto& c : cases) {

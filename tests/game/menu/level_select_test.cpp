@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-
-#include "engine/ui/image.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -166,7 +165,8 @@ TEST_F(LevelPopupTest, ALockedLevelShowsItsNumberAndSaysWhatOpensIt) {
     bv::Object* cell = popup->grid->cellFor(level - 1);
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->find("itemLevelView/Lock")->activeSelf());
-    EXPECT_EQ(cell->find("itemLevelView/Lock/Number")->getComponent<bv::ui::Text>()->text(), std::to_string(level));
+    EXPECT_EQ(cell->find("itemLevelView/Lock/Number")->getComponent<bv::ui::Text>()->text(),
+              std::to_string(level));
     rig.Tap(CellButton(level)->object());
     rig.Frames(2);
     ASSERT_FALSE(toasts.Toasts().empty());
@@ -181,8 +181,8 @@ TEST_F(LevelPopupTest, TheMouseWheelScrollsTheList) {
   auto* scroll = popup->grid->object().getComponent<bv::ui::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   const float before = scroll->verticalNormalizedPosition();
-  rig.input.scroll(bv::ui::canvasOf(popup->grid->object())->canvasToScreen(
-                       popup->grid->object().transform().position().xy()),
+  rig.input.scroll(bv::ui::canvasOf(popup->grid->object())
+                       ->canvasToScreen(popup->grid->object().transform().position().xy()),
                    {0, -3});
   rig.Frames(1);
   EXPECT_LT(scroll->verticalNormalizedPosition(), before) << "down the list";

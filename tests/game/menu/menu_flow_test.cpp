@@ -14,13 +14,12 @@
 #include "game/menu/level_select.h"
 #include "game/menu/load_scene.h"
 #include "game/menu/menu_manager.h"
-#include "game/popups/achievements/blocker_popup.h"
-#include "game/popups/meta/chest_popup.h"
-#include "game/popups/meta/setting_popup.h"
-#include "game/popups/in_play/win_popup.h"
 #include "game/play/auto_player.h"
 #include "game/play/game_play_manager.h"
+#include "game/popups/achievements/blocker_popup.h"
 #include "game/popups/in_play/win_popup.h"
+#include "game/popups/meta/chest_popup.h"
+#include "game/popups/meta/setting_popup.h"
 #include "game/popups/shop/shop_popup.h"
 #include "game/services/ad_manager.h"
 #include "game/ui/bb_ui_button.h"
@@ -255,7 +254,8 @@ TEST(MenuFlow, EscapeClosesWhatIsOnTopAndEnterPressesItsMainButton) {
   const int ads = AdManager::Instance->interstitialRequests;
   press(bv::Key::Enter);
   EXPECT_EQ(AdManager::Instance->interstitialRequests, ads + 1);
-  EXPECT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 2)) << "Enter plays";
+  EXPECT_TRUE(rig.RunUntil([] { return GamePlayManager::instance && Config::levelInPlay == 7; }, 2))
+      << "Enter plays";
   // In play, Escape pauses.
   ASSERT_TRUE(rig.RunUntil([] { return Config::gameState == Config::GAME_STATE::PLAYING; }, 5));
   press(bv::Key::Escape);

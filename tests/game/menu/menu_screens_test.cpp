@@ -65,7 +65,8 @@ TEST(MenuScreens, LoadingMenuLevelListAndShop) {
 
 TEST(MenuScreens, TheMenuAndAPopupFillNarrowAndWideWindows) {
   for (bv::Vec2 size : {bv::Vec2{300, 900}, bv::Vec2{900, 500}}) {
-    const std::string tag = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
+    const std::string tag =
+        std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
     SCOPED_TRACE(tag);
     MenuRigOptions o = MenuRigOptions::Drawing();
     o.screen = size;

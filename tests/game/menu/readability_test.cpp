@@ -11,8 +11,8 @@
 #include "game/menu/menu_manager.h"
 #include "game/popups/meta/chest_popup.h"
 #include "game/popups/meta/setting_popup.h"
-#include "game/popups/shop/shop_popup.h"
 #include "game/popups/meta/spin_wheel.h"
+#include "game/popups/shop/shop_popup.h"
 #include "tests/game/contrast_check.h"
 #include "tests/game/menu/menu_rig.h"
 

@@ -9,8 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/net/url_encode.h"
 #include "engine/render/image_io.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/backend/install_backend.h"
 #include "game/config/config.h"
 #include "game/menu/menu_manager.h"
@@ -109,7 +109,8 @@ TEST(OfferwallPopup, AConfiguredWallOpensItsAddressWithTheDeviceId) {
   EXPECT_FALSE(PickerRig::Unavailable(p.popup->bitlabsBtn));
   EXPECT_FALSE(PickerRig::Unavailable(p.popup->ayetBtn));
   EXPECT_TRUE(PickerRig::Unavailable(p.popup->toroxBtn));
-  EXPECT_FLOAT_EQ(PickerRig::Y(p.popup->ayetBtn) - PickerRig::Y(p.popup->bitlabsBtn), -190) << "stacked, no gap";
+  EXPECT_FLOAT_EQ(PickerRig::Y(p.popup->ayetBtn) - PickerRig::Y(p.popup->bitlabsBtn), -190)
+      << "stacked, no gap";
   EXPECT_TRUE(OfferWallsConfigured());
   p.rig.Shot("offerwall_popup.png");
   p.rig.Click(p.popup->bitlabsBtn.get());

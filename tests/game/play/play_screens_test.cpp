@@ -45,8 +45,11 @@ TEST(PlayScreens, ALevelInPlayAtThreeWindowShapes) {
     const char* name;
     bv::Vec2 size;
   };
-  const Shape shapes[] = {{"9x16", {540, 960}}, {"9x19_5", {540, 1170}}, {"3x4", {720, 960}},
-                          {"300x900", {300, 900}}, {"900x500", {900, 500}}};
+  const Shape shapes[] = {{"9x16", {540, 960}},
+                          {"9x19_5", {540, 1170}},
+                          {"3x4", {720, 960}},
+                          {"300x900", {300, 900}},
+                          {"900x500", {900, 500}}};
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
     PlayRig rig(s.size, true, kShotDt);

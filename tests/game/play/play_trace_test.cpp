@@ -66,7 +66,7 @@ TEST(PlayTrace, AShortLevelTracesEveryKindOfEvent) {
   GamePlayManager& play = rig->Play();
 
   ItemTile* first = rig->Board()->TilesOnBoard().front();
-  const int firstTile = first->indexOnMap;  // the tile itself is gone once matched
+  const int firstTile = first->indexOnMap;                    // the tile itself is gone once matched
   const double tapAt = rig->Now() + rig->platform.frameDt();  // routed in the next frame
   rig->TapTile(first);
   rig->Seconds(0.5);

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <chrono>
+#include <fstream>
 
 #include "engine/base/log.h"
 #include "engine/ui/scroll_rect.h"

@@ -122,7 +122,8 @@ TEST_F(BakedAtlasTest, OpaqueRectanglesHoldOnlyOpaqueTexels) {
       ASSERT_TRUE(ox >= 0 && oy >= 0 && ox + ow <= r.w && oy + oh <= r.h) << r.name;
       int clear = 0;
       for (int y = std::max(oy - 1, 0); y <= std::min(oy + oh, r.h - 1); ++y)
-        for (int x = std::max(ox - 1, 0); x <= std::min(ox + ow, r.w - 1); ++x) clear += page.at(r.x + x, r.y + y).a != 255;
+        for (int x = std::max(ox - 1, 0); x <= std::min(ox + ow, r.w - 1); ++x)
+          clear += page.at(r.x + x, r.y + y).a != 255;
       EXPECT_EQ(clear, 0) << r.name;
     }
 }

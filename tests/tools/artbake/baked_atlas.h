@@ -18,8 +18,8 @@ struct AtlasRegion {
   std::string page;
   int x = 0, y = 0, w = 0, h = 0;
   std::array<double, 2> pivot{};
-  std::array<int, 4> border{};  // left, top, right, bottom
-  std::array<int, 4> opaque{};  // x, y, w, h inside the region; all 0 when it has none
+  std::array<int, 4> border{};   // left, top, right, bottom
+  std::array<int, 4> opaque{};   // x, y, w, h inside the region; all 0 when it has none
   std::array<int, 4> content{};  // x, y, w, h inside the region; w < 0 when it is the whole region
 };
 

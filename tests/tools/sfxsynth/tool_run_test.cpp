@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/tools/tool_runner.h"
 #include "tests/tools/sfxsynth/wav_clip.h"
+#include "tests/tools/tool_runner.h"
 
 namespace bv::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/core/world.h"
 #include "game/board/board_prefabs.h"
 #include "game/board/game_level_manager.h"
-#include "game/board/level_template.h"
 #include "game/board/level_layout.h"
+#include "game/board/level_template.h"
 #include "tests/game/board/board_fixture.h"
 
 namespace brightvale::model::test {
