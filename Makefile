@@ -39,9 +39,10 @@ build: deps configure
 play: build
 	./$(BUILD)/bin/brightvale $(ARGS)
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+# Format and tidy first, so that ctest's summary closes the run.
+test: build format-check
 	$(TIDY)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
 
 tidy: build
 	$(TIDY)
@@ -61,7 +62,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format-14 -i $$(git ls-files '*.cpp' '*.h')
 
 format-check: deps
 	clang-format-14 --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
