@@ -13,8 +13,8 @@ namespace {
 
 // Clamped to [0, 1] first, so adding a half and truncating rounds to nearest.
 uint8_t toByte(float v) {
-  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f +
-                              0.5f);  // NOLINT(bugprone-incorrect-roundings)
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
