@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_ref.h"
 #include "game/ui/object_link.h"
+#include "game/ui/scene_instance.h"
 
 namespace bv::ui {
 class Image;
@@ -65,12 +66,11 @@ class SettingPopup : public bv::Behaviour<SettingPopup> {
   void DrawOptions();
 
  protected:
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override { sceneInstance_.claim(); }
+  void OnDestroy() override { sceneInstance_.release(); }
 
  private:
+  SceneInstance<SettingPopup> sceneInstance_{instance, *this};
   void Bind();
   bool bound_ = false;
 };
