@@ -11,7 +11,7 @@
 //
 // Scale: the play screen fits the drawn board (shifts included) into its board area, 100 px
 // per world unit at scale 1 on the 1080 x 1920 reference. The tallest boards (11 rows on 8
-// floors) fit at scale 0.76: one step is 5.3 px across and 8.4 px down, kMinVisible 7.6 px.
+// floors) fit at scale 0.76: one step is 5.3 px across and 8.4 px down, kMinVisible 8.1 px.
 
 namespace brightvale::model {
 
@@ -21,7 +21,7 @@ struct StackLook {
   static constexpr float kStepY = -0.11f;
   // Narrowest strip of a covered tile's face that counts as visible, world units
   // (about 8 px at the 1080 x 1920 reference on the largest board).
-  static constexpr float kMinVisible = 0.10f;
+  static constexpr float kMinVisible = 0.106f;
 
   struct Shift {
     float x = 0, y = 0;
