@@ -49,9 +49,9 @@ Status writeIcon(const Image& image, const std::filesystem::path& file) {
 }  // namespace
 
 Status writeAppIcons(const Manifest& manifest, const TtfFont& emoji, const std::string& outDir) {
-  Result<RegionSpec> spec = iconRegion(manifest);
-  if (!spec) return spec.error();
-  Result<Image> master = composeRegion(*spec, emoji);
+  Result<RegionSpec> icon = iconRegion(manifest);
+  if (!icon) return icon.error();
+  Result<Image> master = composeRegion(*icon, emoji);
   if (!master) return master.error();
   const std::filesystem::path out(outDir);
   for (int size : kAppIconSizes) {

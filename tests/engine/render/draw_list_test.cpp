@@ -73,7 +73,7 @@ TEST(DrawList, LeavesOutWhatOpaqueItemsAboveHideWholly) {
     float x0, y0, x1, y1;  // the lower item, drawn first
     int drawn;             // items left to draw, of the two
   };
-  // The upper item covers 0..100 x 0..100, its opaque part 10..90 with `rounded`.
+  // The upper item covers 0..100 x 0..100, its opaque rectangle 10..90 with `rounded`.
   const Case cases[] = {
       {"inside the opaque part", 20, 20, 80, 80, 1},  {"exactly the opaque part", 10, 10, 90, 90, 1},
       {"a sliver out on the left", 5, 20, 80, 80, 2}, {"under a corner only", 0, 0, 20, 20, 2},
