@@ -16,11 +16,28 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "engine/core/world.h"
 
 namespace bv {
 
 enum class Key : uint8_t { Unknown, Escape, Enter, F11, Up, Down, Left, Right, Tab, Space, U, H, S, P };
+
+// The screen direction of an arrow key (y up); nothing for any other key.
+inline std::optional<Vec2> arrowDirection(Key k) {
+  switch (k) {
+    case Key::Left:
+      return Vec2{-1, 0};
+    case Key::Right:
+      return Vec2{1, 0};
+    case Key::Up:
+      return Vec2{0, 1};
+    case Key::Down:
+      return Vec2{0, -1};
+    default:
+      return std::nullopt;
+  }
+}
 
 struct KeyEvent {
   Key key = Key::Unknown;

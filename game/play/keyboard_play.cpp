@@ -81,18 +81,11 @@ bool KeyboardPlay::OnKey(const bv::KeyEvent& e) {
     SetFocus(nullptr);
     return false;
   }
-  const bool arrow = e.key == Key::Left || e.key == Key::Right || e.key == Key::Up || e.key == Key::Down;
-  if (arrow) ClearKeyFocus(world());
+  const auto dir = bv::arrowDirection(e.key);
+  if (dir) ClearKeyFocus(world());
   if ((e.key == Key::Space || e.key == Key::Enter) && FocusedButton(world())) return false;
+  if (dir) return Move(*dir);
   switch (e.key) {
-    case Key::Left:
-      return Move({-1, 0});
-    case Key::Right:
-      return Move({1, 0});
-    case Key::Up:
-      return Move({0, 1});
-    case Key::Down:
-      return Move({0, -1});
     case Key::Space:
     case Key::Enter: {
       if (e.repeat) return true;

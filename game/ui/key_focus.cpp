@@ -92,17 +92,10 @@ class KeyFocus final : public bv::WorldSystem {
   bool OnKey(const bv::KeyEvent& e) {
     if (!e.down) return false;
     using bv::Key;
+    if (const auto dir = bv::arrowDirection(e.key)) return Move(*dir);
     switch (e.key) {
       case Key::Tab:
         return Step(+1);
-      case Key::Left:
-        return Move({-1, 0});
-      case Key::Right:
-        return Move({1, 0});
-      case Key::Up:
-        return Move({0, 1});
-      case Key::Down:
-        return Move({0, -1});
       case Key::Enter:
       case Key::Space: {
         BBUIButton* b = Focused();
