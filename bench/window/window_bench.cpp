@@ -9,6 +9,8 @@
 //                           window-sized blended texture a frame, same renderer and cap
 //   IdleMenu20s             the game in the menu for 20 s (1200 frames past the first 60),
 //                           against EmptyWindow20s: a window clearing every frame, same cap
+//   IdleMenuSettled         the same 20 s once the menu's decorations have come to rest
+//                           (frames 600 to 1800: nobody has touched anything for 10 s)
 //   StartToFirstMenuFrame   process start to the first menu frame presented, with peak RSS,
 //                           against EmptyWindowOneFrame (bench/menu's start baseline)
 
@@ -271,8 +273,9 @@ void BM_BareWindowFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// CPU cores used over 1200 frames (20 s at the cap): a long run minus a short one.
-void Idle(benchmark::State& state, const std::string& name, std::vector<std::string> args, int frameArg) {
+// CPU cores used over 1200 frames (20 s at the cap) from frame `from`: a long run minus a short one.
+void Idle(benchmark::State& state, const std::string& name, std::vector<std::string> args, int frameArg,
+          int from = 60) {
   const auto dir = TempDir("idle");
   double cores = 0;
   int runs = 0;
@@ -280,7 +283,7 @@ void Idle(benchmark::State& state, const std::string& name, std::vector<std::str
     std::filesystem::remove_all(dir);
     ChildRun pair[2];
     for (int k = 0; k < 2; ++k) {
-      args[static_cast<size_t>(frameArg)] = k ? "1260" : "60";
+      args[static_cast<size_t>(frameArg)] = std::to_string(k ? from + 1200 : from);
       pair[k] = Spawn(args);
     }
     if (!pair[0].ok || !pair[1].ok) {
@@ -297,8 +300,13 @@ void BM_IdleMenu20s(benchmark::State& s) {
   const std::string dir = (TempDir("idle") / "d").string();
   Idle(s, "IdleMenu20s", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
 }
+void BM_IdleMenuSettled(benchmark::State& s) {
+  const std::string dir = (TempDir("idle") / "d").string();
+  Idle(s, "IdleMenuSettled", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4, 600);
+}
 void BM_EmptyWindow20s(benchmark::State& s) { Idle(s, "EmptyWindow20s", {BV_EMPTY_WINDOW_BINARY, ""}, 1); }
 BENCHMARK(BM_IdleMenu20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleMenuSettled)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmptyWindow20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -331,6 +339,9 @@ int main(int argc, char** argv) {
     std::printf("  idle menu: %.3f cores; empty window %.3f cores: %.2fx (target 1.5x)\n",
                 g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"],
                 ratio(g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"]));
+  if (g.count("IdleMenuSettled") && g.count("EmptyWindow20s"))
+    std::printf("  idle menu at rest: %.3f cores: %.2fx the empty window\n", g["IdleMenuSettled"]["cores"],
+                ratio(g["IdleMenuSettled"]["cores"], g["EmptyWindow20s"]["cores"]));
   if (g.count("Start") && g.count("EmptyStart"))
     std::printf(
         "  start to the first menu frame: %.0f ms, peak %.0f MiB; empty window %.0f ms, %.0f MiB: %.2fx "

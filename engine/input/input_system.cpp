@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input_activity.h"
+
 namespace bv {
 
 void InputSystem::addUiRaycaster(PointerRaycaster* r) {
@@ -25,10 +27,13 @@ void InputSystem::reset() {
   scrolls_.clear();
 }
 
+InputSystem::InputSystem(World& world) : world_(world) { world.system<InputActivity>(); }
+
 void InputSystem::step(World&) {
   // Handlers may post events (tests, synthetic taps); those wait for the next frame.
   std::deque<PointerEvent> now;
   now.swap(queue_);
+  if (!now.empty() || !scrolls_.empty()) world_.system<InputActivity>().note();
   for (const auto& e : now) {
     if (observer_) observer_(e);
     route(e);

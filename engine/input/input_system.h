@@ -21,7 +21,7 @@ namespace bv {
 
 class InputSystem : public WorldSystem {
  public:
-  explicit InputSystem(World& world) : world_(world) {}
+  explicit InputSystem(World& world);
 
   FramePhase phase() const override { return FramePhase::Input; }
   void step(World& world) override;

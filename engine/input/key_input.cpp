@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input_activity.h"
+
 namespace bv {
 namespace {
 
@@ -63,9 +65,10 @@ bool KeyInput::dispatch(const KeyEvent& e) {
   return false;
 }
 
-void KeyInput::step(World&) {
+void KeyInput::step(World& world) {
   std::deque<KeyEvent> now;
   now.swap(queue_);
+  if (auto* activity = world.findSystem<InputActivity>(); activity && !now.empty()) activity->note();
   for (const KeyEvent& e : now) {
     if (observer_) observer_(e);
     dispatch(e);

@@ -133,7 +133,7 @@ void RenderSystem::buildDrawList(DrawList& out) {
 void RenderSystem::step(World&) {
   auto device = device_.lock();
   drawn_ = false;
-  if (!device || paused_) return;
+  if (!device || paused_ || hidden_) return;
   std::swap(list_, previous_);
   buildDrawList(list_);
   drawn_ = gate_.needsDraw(list_, previous_, device->textureChanges(), device->outputSize());

@@ -39,6 +39,11 @@ class RenderSystem : public WorldSystem {
   // While paused the device is kept but nothing is drawn (a headless run that only wants
   // its last frame).
   void setDrawingPaused(bool paused) { paused_ = paused; }
+  // A minimised or hidden window shows nothing, so nothing is drawn until it shows again.
+  void setOutputHidden(bool hidden) {
+    if (hidden_ && !hidden) gate_.invalidate();
+    hidden_ = hidden;
+  }
 
   void setClearColor(Color c) { clear_ = c; }
   void setLetterboxColor(Color c) {
@@ -76,6 +81,7 @@ class RenderSystem : public WorldSystem {
   std::vector<std::pair<int, DrawHook>> hooks_;
   int nextHook_ = 1;
   bool paused_ = false;
+  bool hidden_ = false;
   DrawList list_, previous_;
   RedrawGate gate_;
   bool drawn_ = false;

@@ -150,6 +150,10 @@ void TweenRef::doUpdate(bool unscaledTime) const {
   if (TweenNode* n = node()) n->unscaled = unscaledTime;
 }
 
+void TweenRef::doAmbient(bool ambient) const {
+  if (TweenNode* n = node()) n->ambient = ambient;
+}
+
 void TweenRef::doTimeScale(double scale) const {
   TweenNode* n = node();
   if (!n) return;

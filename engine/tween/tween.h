@@ -76,6 +76,7 @@ class TweenRef {
   void doLoops(int count, LoopType type) const;
   void doUpdate(bool unscaledTime) const;
   void doTimeScale(double scale) const;
+  void doAmbient(bool ambient) const;
   void doTarget(const void* key) const;
   void doLink(std::weak_ptr<const void> link) const;
   void doHook(Hook hook, TweenCallback fn) const;
@@ -123,6 +124,13 @@ class TweenOptions : public TweenRef {
   }
   Self setTimeScale(double scale) const {
     doTimeScale(scale);
+    return self();
+  }
+  // An endless decoration (a bobbing logo, a pulsing cue): while the manager's ambient rest
+  // is on it plays to the end of its current cycle, where it looks as it did at the start,
+  // and holds there; see TweenManager::setAmbientResting.
+  Self setAmbient(bool ambient = true) const {
+    doAmbient(ambient);
     return self();
   }
   // The key for TweenManager::kill / complete / isTweening; only compared, never dereferenced.

@@ -49,6 +49,17 @@ double checkedSeconds(double s, const char* what) {
   return 0;
 }
 
+// Where a resting ambient tween holds: the end of the cycle it is in, where an endless loop
+// looks as it did when it began (a Yoyo comes back in its second half). Before its delay
+// is over it holds where it is, not yet started.
+double restPoint(const TweenNode& n) {
+  if (!n.infinite() || n.duration < kTweenEpsilon) return n.total();
+  const double cycle = n.loopType == LoopType::Yoyo ? 2 * n.duration : n.duration;
+  const double into = n.elapsed - n.delay;
+  if (into <= 0) return n.elapsed;
+  return n.delay + std::ceil(into / cycle - kTweenEpsilon / cycle) * cycle;
+}
+
 double checkedDt(double dt, const char* what) {
   if (std::isfinite(dt) && dt >= 0) return dt;
   log::warn("tween: update() got ", what, " = ", dt, "; using 0");
@@ -230,6 +241,15 @@ void TweenManager::guarded(TweenNode& root, F&& f) {
   }
 }
 
+std::size_t TweenManager::ambientMoving() const {
+  std::size_t n = 0;
+  for (const auto& node : live_)
+    if (node && !node->killed && !node->paused && node->ambient && node->infinite() &&
+        (!ambientResting_ || node->elapsed < restPoint(*node) - kTweenEpsilon))
+      ++n;
+  return n;
+}
+
 void TweenManager::update(double dt, double unscaledDt) {
   // Any manager call on the stack means a tween callback is running, maybe of a tween that is
   // half-way through its own step.
@@ -251,7 +271,13 @@ void TweenManager::update(double dt, double unscaledDt) {
         continue;
       }
       const double step = (node->unscaled ? unscaledDt : dt) * node->timeScale;
-      node->elapsed = std::min(node->elapsed + step, node->total());
+      if (ambientResting_ && node->ambient && node->infinite()) {
+        const double rest = restPoint(*node);
+        if (node->elapsed >= rest - kTweenEpsilon) continue;  // holding: nothing changes or calls back
+        node->elapsed = node->elapsed + step >= rest - kTweenEpsilon ? rest : node->elapsed + step;
+      } else {
+        node->elapsed = std::min(node->elapsed + step, node->total());
+      }
       runTop(*node);
     }
   }

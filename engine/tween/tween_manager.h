@@ -70,6 +70,14 @@ class TweenManager {
   // Once per frame. Called from inside a tween callback it logs and does nothing.
   void update(double dt, double unscaledDt);
 
+  // On: endless tweens marked setAmbient() finish the cycle they are in (both halves of a
+  // Yoyo) and hold at its end until this is off again, so a screen nobody uses stops
+  // changing. Other tweens are not affected.
+  void setAmbientResting(bool on) { ambientResting_ = on; }
+  bool ambientResting() const { return ambientResting_; }
+  // Live ambient tweens that are not holding: whether a resting screen still changes.
+  std::size_t ambientMoving() const;
+
   void killAll(bool complete = false);
   // Returns how many tweens it ended.
   int kill(const void* target, bool complete = false);
@@ -118,6 +126,7 @@ class TweenManager {
   std::size_t garbage_ = 0;  // entries of live_ that are killed or were moved into a sequence
   int depth_ = 0;            // manager calls on the stack
   bool closing_ = false;
+  bool ambientResting_ = false;
 };
 
 }  // namespace bv

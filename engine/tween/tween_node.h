@@ -83,6 +83,7 @@ class TweenNode {
   double timeScale = 1;
   bool unscaled = false;
   bool paused = false;
+  bool ambient = false;  // top level only: holds at a cycle's end while the manager rests
   const void* target = nullptr;
   std::weak_ptr<const void> link;
   bool hasLink = false;

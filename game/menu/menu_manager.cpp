@@ -188,7 +188,8 @@ void MenuManager::InitViews() {
                         rt->setAnchoredPosition({base.x, base.y + dy});
                       })
             .setEase(bv::Ease::Linear)
-            .setLoops(-1, bv::LoopType::Yoyo);
+            .setLoops(-1, bv::LoopType::Yoyo)
+            .setAmbient();
       });
 }
 

@@ -199,6 +199,11 @@ bool SdlPlatform::pollEvents(World& world) {
       }
       case SDL_WINDOWEVENT:
         if (windowLostPicture(e.window.event)) world.system<RenderSystem>().requestRedraw();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          world.system<RenderSystem>().setOutputHidden(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          world.system<RenderSystem>().setOutputHidden(false);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
           // A press that can never see its release would stay claimed for ever.
           mouseDown_ = false;

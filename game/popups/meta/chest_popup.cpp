@@ -258,7 +258,7 @@ void StarChestButton::SetAnimation() {
   bv::Object& b = btnChest->object();
   pulsing_ = true;
   if (IsReducedMotion()) {
-    FadeLoop(b, 0.7f, 0.6).setDelay(0.4);
+    FadeLoop(b, 0.7f, 0.6).setDelay(0.4).setAmbient();
     return;
   }
   // From the resting size, once the button's own zoom-in is over (it animates the scale too).
@@ -268,7 +268,8 @@ void StarChestButton::SetAnimation() {
                 })
       .setEase(bv::Ease::Linear)
       .setDelay(0.4)
-      .setLoops(-1, bv::LoopType::Yoyo);
+      .setLoops(-1, bv::LoopType::Yoyo)
+      .setAmbient();
 }
 
 void StarChestButton::StopPulse() {

@@ -358,7 +358,7 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
   iconBase_ = o.transform().localPosition();
   if (IsReducedMotion()) {
     sequence_SpinButton =
-        bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart);
+        bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart).setAmbient();
     wobbling_ = true;
     return;
   }
@@ -371,7 +371,8 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
       .Insert(2, bv::tw::scale(o, 1.1f, r.range(0.5f, 1.0f))
                      .setEase(bv::Ease::Linear)
                      .setLoops(r.range(2, 4), bv::LoopType::Yoyo))
-      .setLoops(-1, bv::LoopType::Yoyo);
+      .setLoops(-1, bv::LoopType::Yoyo)
+      .setAmbient();
   sequence_SpinButton = seq;
   wobbling_ = true;
 }

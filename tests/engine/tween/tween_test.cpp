@@ -277,5 +277,59 @@ TEST(TweenInput, BadArgumentsLogOneLineAndFallBack) {
   EXPECT_EQ(r.x, 0.5f);
 }
 
+// Endless decorations come to rest at the end of the cycle they are in, looking as they did
+// at the start, hold there without calling back, and go on from there when woken.
+TEST(TweenAmbient, RestsAtTheEndOfItsCycleAndGoesOnWhenWoken) {
+  struct Case {
+    const char* name;
+    LoopType type;
+    double delay;
+    double restAt;   // seconds of play when the rest begins
+    double holdsAt;  // where it holds, x back at its start (0 to 10 over 1 s, linear)
+  };
+  const Case cases[] = {
+      {"yoyo, outward half", LoopType::Yoyo, 0, 0.5, 2.0},   {"yoyo, way back", LoopType::Yoyo, 0, 1.5, 2.0},
+      {"yoyo, second cycle", LoopType::Yoyo, 0, 2.25, 4.0},  {"restart", LoopType::Restart, 0, 0.25, 1.0},
+      {"yoyo after a delay", LoopType::Yoyo, 0.5, 1.0, 2.5}, {"still waiting", LoopType::Yoyo, 1.0, 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    int updates = 0;
+    r.linearX(10, 1.0).setLoops(kInfiniteLoops, c.type).setDelay(c.delay).setAmbient().onUpdate([&] {
+      ++updates;
+    });
+    const double dt = 0.05;
+    int frames = static_cast<int>(std::lround(c.restAt / dt));
+    r.step(dt, frames);
+    r.tweens.setAmbientResting(true);
+    while (r.tweens.ambientMoving() > 0 && frames < 400) {
+      r.step(dt);
+      ++frames;
+    }
+    EXPECT_NEAR(frames * dt, c.holdsAt, 1e-9);
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    const int held = updates;
+    r.step(dt, 40);
+    EXPECT_EQ(updates, held) << "a resting tween calls nothing";
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    r.tweens.setAmbientResting(false);
+    r.step(dt, c.delay > c.restAt ? 14 : 4);
+    EXPECT_NE(r.x, 0.0f) << "woken, it plays on";
+  }
+}
+
+TEST(TweenAmbient, OnlyMarkedEndlessTweensRest) {
+  Rig r;
+  r.linearX(10, 1.0).setLoops(kInfiniteLoops, LoopType::Yoyo);  // a hint pulse: not a decoration
+  float y = 0;
+  r.tweens.value(0, 10, 3.0, [&](float f) { y = f; }).setEase(Ease::Linear).setAmbient();  // ends by itself
+  r.tweens.setAmbientResting(true);
+  r.step(0.25, 2);
+  EXPECT_FLOAT_EQ(r.x, 5);
+  EXPECT_NEAR(y, 10.0f / 6, 1e-5);
+  EXPECT_EQ(r.tweens.ambientMoving(), 0u);
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input_system.h"
 #include "engine/render/image_io.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/recycling_grid.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/config/config.h"
@@ -61,6 +63,32 @@ TEST(MenuScreens, LoadingMenuLevelListAndShop) {
   ShopPopup2::instance->scrollView->setVerticalNormalizedPosition(0);
   rig.Frames(2);
   Check(rig, "menu_shop_more.png");
+}
+
+// Nobody at the menu: once its decorations have come to rest the picture stops changing
+// and no frame is drawn; the mouse moving sets the logo going again.
+TEST(MenuScreens, AnIdleMenuStopsDrawingUntilThePlayerMoves) {
+  MenuRigOptions o = MenuRigOptions::Drawing();
+  o.screen = kScreen;
+  o.dt = 1.0 / 20;
+  MenuRig rig(o);
+  rig.Load("Menu");
+  auto& render = rig.world.system<bv::RenderSystem>();
+  render.setDrawingPaused(false);
+  auto drawnIn = [&](double seconds) {
+    int drawn = 0;
+    for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+      rig.Frames(1);
+      drawn += render.frameDrawn() ? 1 : 0;
+    }
+    return drawn;
+  };
+  EXPECT_GE(drawnIn(3), 40) << "the logo bobs while the player is around";
+  drawnIn(15);  // the decorations finish the cycle they are in
+  EXPECT_EQ(drawnIn(5), 0);
+  EXPECT_EQ(rig.world.tweens().ambientMoving(), 0u);
+  rig.world.system<bv::InputSystem>().post({0, bv::PointerPhase::Move, {270, 700}, false});
+  EXPECT_GE(drawnIn(1), 15) << "woken by the mouse";
 }
 
 TEST(MenuScreens, TheMenuAndAPopupFillNarrowAndWideWindows) {
