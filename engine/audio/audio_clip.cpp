@@ -24,6 +24,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       sampleRate_(sampleRate),
       channels_(channels),
       samples_(std::move(samples)),
+      frames_(0),
       id_(nextClipId()) {
   if (sampleRate_ < 1 || channels_ < 1) {
     log::warn("Audio clip '", name_, "': bad format (", sampleRate, " Hz, ", channels,
@@ -32,6 +33,15 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     channels_ = channels_ < 1 ? 1 : channels_;
   }
   samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+  frames_ = samples_.size() / static_cast<std::size_t>(channels_);
+}
+
+AudioClip AudioClip::stream(std::string name, std::filesystem::path file, int sampleRate, int channels,
+                            std::size_t frames) {
+  AudioClip clip(std::move(name), sampleRate, channels, {});
+  clip.file_ = std::move(file);
+  clip.frames_ = clip.file_.empty() ? 0 : frames;
+  return clip;
 }
 
 AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amplitude, int sampleRate) {
@@ -49,7 +59,7 @@ AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amp
 }
 
 AudioClip AudioClip::resampled(double rate) const {
-  if (!std::isfinite(rate) || rate <= 0) return AudioClip(name_, sampleRate_, channels_, samples_);
+  if (streamed() || !std::isfinite(rate) || rate <= 0) return *this;
   const std::size_t ch = static_cast<std::size_t>(channels_), in = frames();
   const auto out = static_cast<std::size_t>(static_cast<double>(in) / rate);
   std::vector<std::int16_t> s(out * ch);
