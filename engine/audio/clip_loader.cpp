@@ -37,7 +37,7 @@ void registerClipLoader(Resources& resources, std::filesystem::path soundDir) {
         const bool music = path.starts_with(kMusicResourcePrefix);
         const auto file = fileFor(dir, music ? kMusicResourcePrefix : kSoundResourcePrefix, path);
         if (!file) return nullptr;
-        ClipDecodeResult r = music ? openVorbisStream(path, *file) : loadVorbisFile(path, *file);
+        ClipDecodeResult r = music ? openVorbisStream(path, *file) : loadVorbisFileDeferred(path, *file);
         if (r.clip) return std::make_shared<AudioClip>(std::move(*r.clip));
         log::warn("Sound clip ", path, " stays silent: ", r.error);
         return std::make_shared<AudioClip>(path, 44100, 1, std::vector<std::int16_t>{});

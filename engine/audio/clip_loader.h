@@ -1,6 +1,7 @@
 #pragma once
 // The resource loader for clips, from one sound folder holding <name>.ogg files:
-//   "Sound/<name>"  an effect, decoded whole into memory the first time it is asked for;
+//   "Sound/<name>"  an effect: its headers checked when loaded, decoded whole into memory
+//                   the first time it is played (or its samples are read), once;
 //   "Music/<name>"  music, a streamed clip: the file is only checked here, and the back end
 //                   reads it as it plays.
 // The folder is a parameter: the game passes wherever the build put its sounds, tests pass

@@ -104,7 +104,8 @@ class SdlMixerBackend final : public AudioBackend {
       return true;
     });
     std::erase_if(streams_, [this](auto& kv) {
-      if (kv.second.clip.use_count() > 1 || (kv.second.music && kv.second.music == playingMusic())) return false;
+      if (kv.second.clip.use_count() > 1 || (kv.second.music && kv.second.music == playingMusic()))
+        return false;
       Mix_FreeMusic(kv.second.music);
       return true;
     });

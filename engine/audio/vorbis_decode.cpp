@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -22,15 +22,24 @@ constexpr std::size_t kMaxDecodedBytes = 64u << 20;
 
 std::string vorbisError(int code) {
   switch (code) {
-    case OV_EREAD: return "read error";
-    case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
-    case OV_EVERSION: return "unsupported Vorbis version";
-    case OV_EBADHEADER: return "broken Vorbis header";
-    case OV_EFAULT: return "decoder fault";
-    case OV_EBADLINK: return "broken stream link";
-    case OV_ENOSEEK: return "stream cannot seek";
-    case OV_EINVAL: return "invalid stream";
-    default: return "decoder error " + std::to_string(code);
+    case OV_EREAD:
+      return "read error";
+    case OV_ENOTVORBIS:
+      return "not an Ogg Vorbis file";
+    case OV_EVERSION:
+      return "unsupported Vorbis version";
+    case OV_EBADHEADER:
+      return "broken Vorbis header";
+    case OV_EFAULT:
+      return "decoder fault";
+    case OV_EBADLINK:
+      return "broken stream link";
+    case OV_ENOSEEK:
+      return "stream cannot seek";
+    case OV_EINVAL:
+      return "invalid stream";
+    default:
+      return "decoder error " + std::to_string(code);
   }
 }
 
@@ -115,13 +124,8 @@ std::optional<Format> formatOf(OggVorbis_File* vf, std::string& error) {
 }
 
 std::optional<std::vector<std::int16_t>> readAll(OggVorbis_File* vf, const Format& f, std::string& error) {
-  const std::size_t expected = f.frames * static_cast<std::size_t>(f.channels);
-  if (expected * sizeof(std::int16_t) > kMaxDecodedBytes) {
-    error = "decodes to more than " + std::to_string(kMaxDecodedBytes >> 20) + " MiB";
-    return std::nullopt;
-  }
   std::vector<std::int16_t> samples;
-  samples.reserve(expected);
+  samples.reserve(f.frames * static_cast<std::size_t>(f.channels));  // within the cap: checked on opening
   constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
   char buffer[8192];
   int link = 0;
@@ -134,7 +138,7 @@ std::optional<std::vector<std::int16_t>> readAll(OggVorbis_File* vf, const Forma
       return std::nullopt;
     }
     const std::size_t n = static_cast<std::size_t>(got) / sizeof(std::int16_t);
-    if ((samples.size() + n) * sizeof(std::int16_t) > kMaxDecodedBytes) {
+    if ((samples.size() + n) * sizeof(std::int16_t) > kMaxDecodedBytes) {  // a header that lied
       error = "decodes to more than " + std::to_string(kMaxDecodedBytes >> 20) + " MiB";
       return std::nullopt;
     }
@@ -161,37 +165,59 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& f
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     error = "cannot read " + file.string();
     return std::nullopt;
   }
   return bytes;
 }
 
+// An Ogg Vorbis file in memory, opened once it is known to hold audio that fits.
+struct Opened {
+  MemoryReader reader;
+  VorbisFile file;
+  Format format;
+};
+
+std::unique_ptr<Opened> open(std::span<const std::uint8_t> bytes, std::string& error) {
+  if (bytes.empty()) {
+    error = "empty file";
+    return nullptr;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    error = "too large (" + std::to_string(bytes.size()) + " bytes)";
+    return nullptr;
+  }
+  auto o = std::make_unique<Opened>();
+  o->reader.bytes = bytes;
+  if (const int r = o->file.openMemory(o->reader); r != 0) {
+    error = vorbisError(r);
+    return nullptr;
+  }
+  const std::optional<Format> format = formatOf(o->file.get(), error);
+  if (!format) return nullptr;
+  if (format->frames == 0) {
+    error = "no audio in the file";
+    return nullptr;
+  }
+  if (format->frames * static_cast<std::size_t>(format->channels) * sizeof(std::int16_t) > kMaxDecodedBytes) {
+    error = "decodes to more than " + std::to_string(kMaxDecodedBytes >> 20) + " MiB";
+    return nullptr;
+  }
+  o->format = *format;
+  return o;
+}
+
 }  // namespace
 
 ClipDecodeResult decodeVorbis(std::string name, std::span<const std::uint8_t> bytes) {
   ClipDecodeResult result;
-  if (bytes.empty()) {
-    result.error = "empty file";
-    return result;
-  }
-  if (bytes.size() > kMaxFileBytes) {
-    result.error = "too large (" + std::to_string(bytes.size()) + " bytes)";
-    return result;
-  }
-  MemoryReader reader{bytes};
-  VorbisFile vf;
-  if (const int r = vf.openMemory(reader); r != 0) {
-    result.error = vorbisError(r);
-    return result;
-  }
-  const std::optional<Format> format = formatOf(vf.get(), result.error);
-  if (!format) return result;
-  auto samples = readAll(vf.get(), *format, result.error);
+  const auto o = open(bytes, result.error);
+  if (!o) return result;
+  auto samples = readAll(o->file.get(), o->format, result.error);
   if (!samples) return result;
-  result.clip.emplace(std::move(name), format->rate, format->channels, std::move(*samples));
+  result.clip.emplace(std::move(name), o->format.rate, o->format.channels, std::move(*samples));
   return result;
 }
 
@@ -201,6 +227,29 @@ ClipDecodeResult loadVorbisFile(std::string name, const std::filesystem::path& f
   if (!bytes) return result;
   result = decodeVorbis(std::move(name), *bytes);
   if (!result.clip) result.error = file.string() + ": " + result.error;
+  return result;
+}
+
+ClipDecodeResult loadVorbisFileDeferred(std::string name, const std::filesystem::path& file) {
+  ClipDecodeResult result;
+  auto bytes = readFile(file, result.error);
+  if (!bytes) return result;
+  Format format;
+  if (const auto o = open(*bytes, result.error)) {
+    format = o->format;
+  } else {
+    result.error = file.string() + ": " + result.error;
+    return result;
+  }
+  result.clip.emplace(
+      AudioClip::deferred(std::move(name), format.rate, format.channels, std::move(*bytes),
+                          [file](std::span<const std::uint8_t> encoded,
+                                 std::string& error) -> std::optional<std::vector<std::int16_t>> {
+                            const auto o = open(encoded, error);
+                            auto samples = o ? readAll(o->file.get(), o->format, error) : std::nullopt;
+                            if (!samples) error = file.string() + ": " + error;
+                            return samples;
+                          }));
   return result;
 }
 
@@ -216,7 +265,8 @@ ClipDecodeResult openVorbisStream(std::string name, const std::filesystem::path&
     result.error = file.string() + ": " + (format ? std::string("no audio in the file") : result.error);
     return result;
   }
-  result.clip.emplace(AudioClip::stream(std::move(name), file, format->rate, format->channels, format->frames));
+  result.clip.emplace(
+      AudioClip::stream(std::move(name), file, format->rate, format->channels, format->frames));
   return result;
 }
 

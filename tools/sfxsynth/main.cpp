@@ -16,8 +16,8 @@
 
 #include "tools/sfxsynth/catalogue.h"
 #include "tools/sfxsynth/master.h"
-#include "tools/sfxsynth/status.h"
 #include "tools/sfxsynth/ogg_file.h"
+#include "tools/sfxsynth/status.h"
 
 namespace {
 

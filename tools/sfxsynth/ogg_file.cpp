@@ -19,8 +19,8 @@ Status writeOgg(const std::string& path, const Bus& bus, float quality, const st
     channels.push_back(bus.channel(c));
     for (float& v : channels.back()) v = std::clamp(v, -1.0f, 1.0f);
   }
-  const VorbisResult encoded =
-      encodeVorbis(channels, {.sampleRate = kSampleRate, .quality = quality, .serial = streamSerial(serialName)});
+  const VorbisResult encoded = encodeVorbis(
+      channels, {.sampleRate = kSampleRate, .quality = quality, .serial = streamSerial(serialName)});
   if (!encoded.bytes) return Status::fail("cannot encode " + path + ": " + encoded.error);
   const std::vector<std::uint8_t>& bytes = *encoded.bytes;
 

@@ -28,8 +28,8 @@ class Encoder {
 
   std::string start(int channels, const VorbisSettings& s) {
     if (vorbis_encode_init_vbr(&info_, channels, s.sampleRate, s.quality) != 0)
-      return "libvorbisenc refuses " + std::to_string(channels) + " channels at " + std::to_string(s.sampleRate) +
-             " Hz, quality " + std::to_string(s.quality);
+      return "libvorbisenc refuses " + std::to_string(channels) + " channels at " +
+             std::to_string(s.sampleRate) + " Hz, quality " + std::to_string(s.quality);
     if (vorbis_analysis_init(&dsp_, &info_) != 0) return "libvorbis could not start its analysis";
     dspOpen_ = true;
     vorbis_block_init(&dsp_, &block_);

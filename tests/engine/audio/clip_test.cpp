@@ -118,6 +118,34 @@ TEST(AudioClip, AStreamedClipHoldsItsFileAndLengthButNoSamples) {
   EXPECT_TRUE(AudioClip::stream("Music/n", "", 44100, 2, 10).empty()) << "no file, nothing to play";
 }
 
+TEST(AudioClip, ADeferredClipDecodesOnceWhenFirstNeededAndCopiesShareIt) {
+  int decodes = 0;
+  auto decoder = [&](std::span<const std::uint8_t> bytes, std::string&) {
+    ++decodes;
+    return std::optional<std::vector<std::int16_t>>(std::vector<std::int16_t>(bytes.size() * 100, 7));
+  };
+  const AudioClip clip = AudioClip::deferred("Sound/d", 8000, 2, {1, 2, 3}, decoder);
+  const AudioClip copy = clip;
+  EXPECT_EQ(decodes, 0) << "nothing decoded at load";
+  EXPECT_EQ(clip.frames(), 150u);
+  EXPECT_DOUBLE_EQ(copy.duration(), 150.0 / 8000);
+  EXPECT_EQ(copy.samples().size(), 300u);
+  EXPECT_EQ(copy.id(), clip.id());
+  EXPECT_EQ(decodes, 1);
+
+  log::Capture cap;
+  const AudioClip broken = AudioClip::deferred("Sound/b", 8000, 1, {1}, [](auto, std::string& error) {
+    error = "b.ogg: broken stream link";
+    return std::optional<std::vector<std::int16_t>>{};
+  });
+  EXPECT_TRUE(broken.empty());
+  EXPECT_TRUE(broken.samples().empty());
+  EXPECT_EQ(broken.peak(), 0.0f);
+  EXPECT_EQ(cap.lines(), 1) << cap.text();
+  EXPECT_TRUE(cap.contains("Sound/b"));
+  EXPECT_TRUE(cap.contains("broken stream link"));
+}
+
 TEST(AudioClip, BadShapesAreRepairedWithOneLine) {
   log::Capture cap;
   AudioClip c("Sound/odd", 0, 0, {1, 2, 3});
@@ -188,6 +216,7 @@ TEST_F(ClipLoader, ServesSoundPathsDecodedFromTheFolder) {
   write("sub/deep.ogg", tone(0.05));
   auto click = resources.load<AudioClip>("Sound/click");
   ASSERT_TRUE(click);
+  std::filesystem::remove(dir / "click.ogg");  // read at load: decoding later needs no file
   EXPECT_EQ(click->name(), "Sound/click");
   EXPECT_FALSE(click->streamed());
   EXPECT_EQ(click->frames(), 2205u);

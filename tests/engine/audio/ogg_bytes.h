@@ -14,7 +14,8 @@ namespace bv::test {
 inline std::vector<std::uint8_t> oggBytes(const AudioClip& clip, float quality = 0.4f) {
   const auto ch = static_cast<std::size_t>(clip.channels());
   std::vector<std::vector<float>> planar(ch, std::vector<float>(clip.frames()));
-  for (std::size_t i = 0; i < clip.samples().size(); ++i) planar[i % ch][i / ch] = clip.samples()[i] / 32768.0f;
+  for (std::size_t i = 0; i < clip.samples().size(); ++i)
+    planar[i % ch][i / ch] = clip.samples()[i] / 32768.0f;
   auto r = sfx::encodeVorbis(planar, {.sampleRate = clip.sampleRate(), .quality = quality});
   return r.bytes ? *r.bytes : std::vector<std::uint8_t>{};
 }

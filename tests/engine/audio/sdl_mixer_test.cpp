@@ -12,8 +12,8 @@
 
 #include "engine/audio/audio_setup.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_loader.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_loader.h"
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/base/log.h"
 #include "engine/core/resources.h"
@@ -128,7 +128,8 @@ TEST(SdlMixer, AStreamWhoseFileIsGoneLogsOnceAndPlaysNothing) {
   AudioDriver driver("dummy");
   auto backend = openSdlMixerBackend();
   ASSERT_TRUE(backend);
-  auto gone = std::make_shared<AudioClip>(AudioClip::stream("Music/gone", "/nonexistent/gone.ogg", 44100, 2, 4410));
+  auto gone =
+      std::make_shared<AudioClip>(AudioClip::stream("Music/gone", "/nonexistent/gone.ogg", 44100, 2, 4410));
   log::Capture cap;
   EXPECT_EQ(backend->play(gone, 1.0f, true), 0u);
   EXPECT_EQ(backend->play(gone, 1.0f, true), 0u);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "game/config/config.h"
