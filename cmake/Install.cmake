@@ -15,7 +15,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${BV_INSTALL_SHARE}
         REGEX "^${PROJECT_SOURCE_DIR}/assets/art(/.*)?$" EXCLUDE)
 # The baked parts, whatever files the bakes produce; the review sheet stays in the build.
 install(DIRECTORY ${BV_ATLAS_DIR}/ DESTINATION ${BV_INSTALL_SHARE}/atlas PATTERN contact_sheet.png EXCLUDE)
-install(DIRECTORY ${BV_SOUND_DIR}/ DESTINATION ${BV_INSTALL_SHARE}/sounds)
+# Only the Ogg files: an older build tree may still hold the WAV files sounds once were.
+install(DIRECTORY ${BV_SOUND_DIR}/ DESTINATION ${BV_INSTALL_SHARE}/sounds FILES_MATCHING PATTERN "*.ogg")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/fonts/ DESTINATION ${BV_INSTALL_SHARE}/fonts)
 install(FILES ${BV_ICON_DIR}/brightvale.png DESTINATION ${BV_INSTALL_SHARE}/icons)
 

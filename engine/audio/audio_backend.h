@@ -20,7 +20,8 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
 
   // Starts `clip` from its beginning at `volume` (0..1), once or looped without a gap.
-  // Returns 0 when nothing plays: an empty clip, no free channel, no device.
+  // Returns 0 when nothing plays: an empty clip, no free channel, no device. A streamed
+  // clip plays on the one music voice: starting a stream ends the stream before it.
   virtual VoiceId play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) = 0;
   virtual void stop(VoiceId voice) = 0;
   virtual void setVolume(VoiceId voice, float volume) = 0;

@@ -34,6 +34,55 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
   samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
 }
 
+struct AudioClip::Deferred {
+  std::vector<std::uint8_t> encoded;
+  Decoder decode;
+  std::vector<std::int16_t> samples;
+  bool done = false;
+};
+
+AudioClip AudioClip::stream(std::string name, std::filesystem::path file, int sampleRate, int channels,
+                            std::size_t frames) {
+  AudioClip clip(std::move(name), sampleRate, channels, {});
+  clip.file_ = std::move(file);
+  clip.streamFrames_ = frames;
+  return clip;
+}
+
+AudioClip AudioClip::deferred(std::string name, int sampleRate, int channels,
+                              std::vector<std::uint8_t> encoded, Decoder decode) {
+  AudioClip clip(std::move(name), sampleRate, channels, {});
+  clip.deferred_ = std::make_shared<Deferred>();
+  clip.deferred_->encoded = std::move(encoded);
+  clip.deferred_->decode = std::move(decode);
+  return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+  return deferred_ ? decodeDeferred() : samples_;
+}
+
+std::size_t AudioClip::frames() const {
+  if (streamed()) return streamFrames_;
+  return samples().size() / static_cast<std::size_t>(channels_);
+}
+
+const std::vector<std::int16_t>& AudioClip::decodeDeferred() const {
+  Deferred& d = *deferred_;
+  if (d.done) return d.samples;
+  d.done = true;
+  std::string error;
+  if (auto decoded = d.decode ? d.decode(d.encoded, error) : std::nullopt) {
+    d.samples = std::move(*decoded);
+    d.samples.resize(d.samples.size() - d.samples.size() % static_cast<std::size_t>(channels_));
+  } else {
+    log::warn("Sound clip ", name_, " stays silent: ", error.empty() ? "no decoder" : error);
+  }
+  d.encoded = {};  // the file is not needed once decoded
+  d.decode = nullptr;
+  return d.samples;
+}
+
 AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amplitude, int sampleRate) {
   const int rate = std::max(1, sampleRate);
   const auto n = static_cast<std::size_t>(std::max(0.0, seconds) * rate);
@@ -49,9 +98,10 @@ AudioClip AudioClip::tone(std::string name, double seconds, double hz, float amp
 }
 
 AudioClip AudioClip::resampled(double rate) const {
-  if (!std::isfinite(rate) || rate <= 0) return AudioClip(name_, sampleRate_, channels_, samples_);
+  if (streamed() || !std::isfinite(rate) || rate <= 0) return *this;
   const std::size_t ch = static_cast<std::size_t>(channels_), in = frames();
   const auto out = static_cast<std::size_t>(static_cast<double>(in) / rate);
+  const std::vector<std::int16_t>& from = samples();
   std::vector<std::int16_t> s(out * ch);
   for (std::size_t i = 0; i < out; ++i) {
     const double at = static_cast<double>(i) * rate;
@@ -59,7 +109,7 @@ AudioClip AudioClip::resampled(double rate) const {
     const std::size_t b = std::min(a + 1, in - 1);
     const double t = at - static_cast<double>(a);
     for (std::size_t c = 0; c < ch; ++c) {
-      const double v = samples_[a * ch + c] * (1 - t) + samples_[b * ch + c] * t;
+      const double v = from[a * ch + c] * (1 - t) + from[b * ch + c] * t;
       s[i * ch + c] = static_cast<std::int16_t>(std::lround(v));
     }
   }
@@ -70,7 +120,7 @@ AudioClip AudioClip::resampled(double rate) const {
 
 float AudioClip::peak() const {
   int m = 0;
-  for (std::int16_t v : samples_) m = std::max(m, std::abs(static_cast<int>(v)));
+  for (std::int16_t v : samples()) m = std::max(m, std::abs(static_cast<int>(v)));
   return static_cast<float>(m) / 32768.0f;
 }
 

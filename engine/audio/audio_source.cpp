@@ -48,7 +48,7 @@ void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& oneShot, f
 
 std::shared_ptr<const AudioClip> AudioSource::pitched(const std::shared_ptr<const AudioClip>& source,
                                                       float pitch) {
-  if (!source || source->empty() || !std::isfinite(pitch)) return source;
+  if (!source || source->empty() || source->streamed() || !std::isfinite(pitch)) return source;
   // Variants are told apart by whole cents: closer pitches sound the same.
   const int cents = static_cast<int>(std::lround(1200.0 * std::log2(std::clamp(pitch, 0.25f, 4.0f))));
   if (cents == 0) return source;

@@ -32,7 +32,8 @@ class AudioSource : public Behaviour<AudioSource> {
   void stop();
   // Mixes `oneShot` over whatever plays, at volume() * volumeScale. A pitch other than 1
   // (0.25..4) plays it that many times faster and higher: the mixer has no pitch control,
-  // so the clip is resampled once per pitch and kept (the last kMaxPitched variants).
+  // so the clip is resampled once per pitch and kept (the last kMaxPitched variants). A
+  // streamed clip plays at its own pitch.
   void playOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f,
                    float pitch = 1.0f);
   static constexpr std::size_t kMaxPitched = 16;

@@ -11,8 +11,11 @@ VoiceId RecordingAudioBackend::play(const std::shared_ptr<const AudioClip>& clip
   if (!clip || clip->empty()) return 0;
   const VoiceId id = newVoiceId();
   // Finished voices are dropped here so a long test does not accumulate them.
-  std::erase_if(voices_, [&](const auto& kv) { return !isSounding(kv.second); });
-  voices_[id] = {clip->name(), now(), clip->duration(), volume, loop};
+  // One stream at a time, as on the device: a new one ends the one before.
+  std::erase_if(voices_, [&](const auto& kv) {
+    return !isSounding(kv.second) || (clip->streamed() && kv.second.streamed);
+  });
+  voices_[id] = {clip->name(), now(), clip->duration(), volume, loop, clip->streamed()};
   calls_.push_back({AudioCall::Kind::Play, id, clip->name(), volume, loop, gameTime()});
   return id;
 }

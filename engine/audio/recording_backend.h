@@ -2,7 +2,7 @@
 // A back end for tests: plays nothing and writes down every call, with the game time it
 // came at. A voice sounds for its clip's duration of unscaled time (audio does not pause
 // with the game), or until stopped if looped, so tests step the world's clock and read
-// exactly when an effect is over.
+// exactly when an effect is over. Streamed clips share one music voice, as on the device.
 
 #include <string>
 #include <unordered_map>
@@ -51,6 +51,7 @@ class RecordingAudioBackend final : public AudioBackend {
     double duration;
     float volume;
     bool loop;
+    bool streamed;
   };
   double now() const { return clock_ ? clock_->unscaledTime() : 0.0; }
   double gameTime() const { return clock_ ? clock_->time() : 0.0; }

@@ -33,9 +33,13 @@ class SdlMixerBackend final : public AudioBackend {
 
   ~SdlMixerBackend() override {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [id, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     chunks_.clear();
+    for (auto& [id, stream] : streams_) Mix_FreeMusic(stream.music);
+    streams_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gOpen = false;
   }
@@ -44,6 +48,7 @@ class SdlMixerBackend final : public AudioBackend {
   SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
 
   VoiceId play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override {
+    if (clip->streamed()) return playStream(clip, volume, loop);
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return 0;
     const int ch = freeChannel();
@@ -61,6 +66,11 @@ class SdlMixerBackend final : public AudioBackend {
   }
 
   void stop(VoiceId voice) override {
+    if (voice != 0 && voice == musicVoice_) {
+      Mix_HaltMusic();
+      musicVoice_ = 0;
+      return;
+    }
     const int ch = channelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -68,15 +78,21 @@ class SdlMixerBackend final : public AudioBackend {
   }
 
   void setVolume(VoiceId voice, float volume) override {
+    if (musicSounding(voice)) {
+      Mix_VolumeMusic(mixVolume(volume));
+      return;
+    }
     const int ch = channelOf(voice);
     if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
   }
 
-  bool isPlaying(VoiceId voice) const override { return channelOf(voice) >= 0; }
+  bool isPlaying(VoiceId voice) const override { return musicSounding(voice) || channelOf(voice) >= 0; }
 
   void stopAll() override {
     Mix_HaltChannel(-1);
     std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+    Mix_HaltMusic();
+    musicVoice_ = 0;
   }
 
   void update() override {
@@ -87,6 +103,12 @@ class SdlMixerBackend final : public AudioBackend {
       Mix_FreeChunk(kv.second.chunk);
       return true;
     });
+    std::erase_if(streams_, [this](auto& kv) {
+      if (kv.second.clip.use_count() > 1 || (kv.second.music && kv.second.music == playingMusic()))
+        return false;
+      Mix_FreeMusic(kv.second.music);
+      return true;
+    });
   }
 
  private:
@@ -95,8 +117,41 @@ class SdlMixerBackend final : public AudioBackend {
     std::vector<Uint8> pcm;  // the device-format samples the chunk points into
     Mix_Chunk* chunk = nullptr;
   };
+  struct Stream {
+    std::shared_ptr<const AudioClip> clip;
+    Mix_Music* music = nullptr;  // null: the file did not open, said once
+  };
 
   static int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+  // The mixer has one music voice: a new stream ends the one before, as a track change should.
+  VoiceId playStream(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    Mix_Music* music = musicFor(clip);
+    if (!music) return 0;
+    Mix_HaltMusic();
+    musicVoice_ = 0;
+    Mix_VolumeMusic(mixVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
+      log::warn("Audio: cannot play ", clip->name(), " (", sdlError(), ")");
+      return 0;
+    }
+    current_ = music;
+    musicVoice_ = newVoiceId();
+    return musicVoice_;
+  }
+
+  Mix_Music* musicFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = streams_.find(clip->id()); it != streams_.end()) return it->second.music;
+    Stream s{clip, Mix_LoadMUS(clip->file().c_str())};
+    if (!s.music)
+      log::warn("Audio: cannot stream ", clip->name(), " from ", clip->file().string(), " (", sdlError(),
+                "); it stays silent");
+    return streams_.emplace(clip->id(), std::move(s)).first->second.music;
+  }
+
+  // The music the mixer is playing now, or null: a track that ended is no one's any more.
+  Mix_Music* playingMusic() const { return Mix_PlayingMusic() ? current_ : nullptr; }
+  bool musicSounding(VoiceId voice) const { return voice != 0 && voice == musicVoice_ && Mix_PlayingMusic(); }
 
   // A voice is live while its channel still plays it; a finished channel may already
   // carry someone else's voice, which the id comparison tells apart.
@@ -157,6 +212,9 @@ class SdlMixerBackend final : public AudioBackend {
   int channels_;
   std::vector<VoiceId> channelVoice_;
   std::unordered_map<std::uint64_t, Entry> chunks_;
+  std::unordered_map<std::uint64_t, Stream> streams_;
+  Mix_Music* current_ = nullptr;  // the stream last started
+  VoiceId musicVoice_ = 0;
 };
 
 }  // namespace
@@ -170,9 +228,13 @@ std::unique_ptr<AudioBackend> openSdlMixerBackend(const SdlMixerOptions& options
     log::warn("Audio: no sound device (", sdlError(), "); the game runs silently");
     return nullptr;
   }
+  // Effects arrive decoded; only streamed music needs the mixer's own Vorbis decoder.
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+    log::warn("Audio: SDL_mixer cannot decode Ogg Vorbis (", sdlError(), "); music stays silent");
   if (Mix_OpenAudioDevice(options.frequency, AUDIO_S16SYS, options.channels, options.bufferFrames, nullptr,
                           0) != 0) {
     log::warn("Audio: the sound device did not open (", sdlError(), "); the game runs silently");
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

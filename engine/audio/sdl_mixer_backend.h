@@ -1,7 +1,9 @@
 #pragma once
-// The device back end over SDL_mixer: a fixed set of mixer channels, one voice each.
-// Clips are converted to the device format on first play and kept until nothing plays
-// them and no one else holds them. The device is opened at exactly the requested format
+// The device back end over SDL_mixer: a fixed set of mixer channels, one voice each, for
+// decoded clips, and the mixer's one music voice for a streamed clip (Mix_LoadMUS: the file
+// is decoded as it plays). Decoded clips are converted to the device format on first play,
+// streams opened on first play; both are kept until nothing plays them and no one else
+// holds them. The device is opened at exactly the requested format
 // (SDL converts behind the mixer if the hardware differs), so a 44.1 kHz loop is never
 // resampled on its own and joins its end to its start without a click.
 //
@@ -18,7 +20,7 @@ struct SdlMixerOptions {
   int frequency = 44100;
   int channels = 2;
   int bufferFrames = 1024;
-  int voices = 32;  // effects that may overlap, plus the music
+  int voices = 32;  // effects that may overlap; the music has its own voice
 };
 
 // The mixer is process-wide: while one back end is open, a second open is refused.

@@ -38,7 +38,8 @@ constexpr ClipSlot kSoundClips[] = {
     {&SoundManager::spin, "Sound/spin"},
 };
 
-constexpr const char* kMusicTracks[] = {"Sound/music_bg"};
+// Music is streamed from its file as it plays, not decoded whole (engine/audio/clip_loader.h).
+constexpr const char* kMusicTracks[] = {"Music/music_bg"};
 
 }  // namespace
 

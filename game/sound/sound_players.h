@@ -1,8 +1,9 @@
 #pragma once
 // Building the two sound players as the loading scene does: each on its own object that
 // survives scene loads, with its audio source and its clips from the resources
-// ("Sound/<file name>", see engine/audio/clip_loader.h). A clip that cannot be loaded is
-// logged once by the resources and that effect stays silent.
+// ("Sound/<file name>" for effects, "Music/<file name>" for the streamed music, see
+// engine/audio/clip_loader.h). A clip that cannot be loaded is logged once by the resources
+// and that effect stays silent.
 
 #include "engine/core/resources.h"
 #include "engine/core/world.h"

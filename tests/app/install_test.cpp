@@ -65,6 +65,9 @@ TEST_F(Installed, EverythingGoesUnderThePrefix) {
     const fs::path dir = Usr() / "share/brightvale" / baked;
     EXPECT_TRUE(fs::is_directory(dir) && !fs::is_empty(dir)) << baked;
   }
+  EXPECT_TRUE(fs::exists(Usr() / "share/brightvale/sounds/music_bg.ogg"));
+  for (const auto& sound : fs::directory_iterator(Usr() / "share/brightvale/sounds"))
+    EXPECT_EQ(sound.path().extension(), ".ogg") << sound.path();
   for (int size : {48, 64, 128, 256, 512}) {
     bv::Image icon;
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);

@@ -9,7 +9,7 @@
 namespace bv::sfx {
 
 struct EffectRecipe {
-  const char* name;  // the clip's file name without ".wav"
+  const char* name;  // the clip's file name without ".ogg"
   double reverb;     // wet amount of the shared room
   void (*voices)(Bus& bus);
 };

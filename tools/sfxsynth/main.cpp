@@ -2,7 +2,7 @@
 //
 //   sfxsynth --out DIR [NAME...]
 //
-// Writes DIR/NAME.wav (16-bit PCM, 44.1 kHz; effects mono, music stereo) for every named clip,
+// Writes DIR/NAME.ogg (Ogg Vorbis, 44.1 kHz; effects mono, music stereo) for every named clip,
 // or for every clip it knows when no name is given. Everything is synthesised from fixed seeds:
 // no sound file is read, and the same build writes the same bytes.
 //
@@ -16,8 +16,8 @@
 
 #include "tools/sfxsynth/catalogue.h"
 #include "tools/sfxsynth/master.h"
+#include "tools/sfxsynth/ogg_file.h"
 #include "tools/sfxsynth/status.h"
-#include "tools/sfxsynth/wav.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ Status run(const Options& o) {
   for (const ClipRecipe* c : chosen) {
     Bus bus = c->render();
     normalise(bus, c->rmsDb);
-    if (Status s = writeWav((std::filesystem::path(o.out) / (c->name + ".wav")).string(), bus); !s) return s;
+    const std::string file = (std::filesystem::path(o.out) / (c->name + ".ogg")).string();
+    if (Status s = writeOgg(file, bus, c->quality, c->name); !s) return s;
   }
   std::printf("sfxsynth: %zu clips in %s\n", chosen.size(), o.out.c_str());
   return Status::ok();

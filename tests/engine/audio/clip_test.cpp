@@ -1,4 +1,5 @@
-// Clips: decoding WAV files, the "Sound/<name>" loader, and what bad files turn into.
+// Clips: decoding Ogg Vorbis files, streamed clips, the "Sound/<name>" and "Music/<name>"
+// loader, and what bad files turn into.
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -9,66 +10,77 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_loader.h"
+#include "engine/audio/vorbis_decode.h"
 #include "engine/base/log.h"
 #include "engine/core/resources.h"
-#include "tests/engine/audio/wav_bytes.h"
+#include "tests/engine/audio/ogg_bytes.h"
 
 namespace bv {
 namespace {
 
-using test::float32;
-using test::pcm16;
-using test::wavBytes;
+using test::oggBytes;
 
-struct DecodeCase {
-  const char* what;
-  std::vector<std::uint8_t> file;
-  int rate;
-  int channels;
-  std::vector<std::int16_t> expected;  // interleaved, within 2 steps
-};
+// Upward zero crossings per second of one channel: a tone's frequency.
+double Frequency(const AudioClip& c, int channel = 0) {
+  const auto ch = static_cast<std::size_t>(c.channels());
+  int ups = 0;
+  for (std::size_t i = 1; i < c.frames(); ++i)
+    ups += c.samples()[(i - 1) * ch + channel] < 0 && c.samples()[i * ch + channel] >= 0;
+  return ups / c.duration();
+}
 
-TEST(ClipDecode, EveryEncodingBecomesSixteenBitAtItsOwnRateAndChannels) {
-  const DecodeCase cases[] = {
-      {"16-bit mono",
-       wavBytes(1, 1, 22050, 16, pcm16({0, 1000, -1000, 32767, -32768})),
-       22050,
-       1,
-       {0, 1000, -1000, 32767, -32768}},
-      {"16-bit stereo", wavBytes(1, 2, 44100, 16, pcm16({1, -2, 3, -4})), 44100, 2, {1, -2, 3, -4}},
-      {"8-bit unsigned", wavBytes(1, 1, 8000, 8, {128, 255, 0}), 8000, 1, {0, 32512, -32768}},
-      {"32-bit float", wavBytes(3, 1, 48000, 32, float32({0.0f, 0.5f, -1.0f})), 48000, 1, {0, 16383, -32767}},
+AudioClip StereoTone(double seconds, int rate) {
+  const AudioClip left = AudioClip::tone("l", seconds, 440, 0.5f, rate);
+  const AudioClip right = AudioClip::tone("r", seconds, 660, 0.25f, rate);
+  std::vector<std::int16_t> s;
+  for (std::size_t i = 0; i < left.frames(); ++i) s.insert(s.end(), {left.samples()[i], right.samples()[i]});
+  return AudioClip("stereo", rate, 2, std::move(s));
+}
+
+TEST(ClipDecode, AnEncodedToneComesBackAtItsLengthRateAndPitch) {
+  struct Case {
+    const char* what;
+    AudioClip source;
   };
-  for (const DecodeCase& c : cases) {
+  const Case cases[] = {
+      {"mono 22.05 kHz", AudioClip::tone("t", 0.5, 440, 0.5f, 22050)},
+      {"stereo 44.1 kHz", StereoTone(0.75, 44100)},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ClipDecodeResult r = decodeWav("Sound/t", c.file);
+    const std::vector<std::uint8_t> file = oggBytes(c.source);
+    ASSERT_FALSE(file.empty());
+    EXPECT_LT(file.size(), c.source.samples().size() * 2 / 4) << "well under the 16-bit size";
+    ClipDecodeResult r = decodeVorbis("Sound/t", file);
     ASSERT_TRUE(r.clip) << r.error;
     EXPECT_EQ(r.clip->name(), "Sound/t");
-    EXPECT_EQ(r.clip->sampleRate(), c.rate);
-    EXPECT_EQ(r.clip->channels(), c.channels);
-    ASSERT_EQ(r.clip->samples().size(), c.expected.size());
-    for (std::size_t i = 0; i < c.expected.size(); ++i)
-      EXPECT_NEAR(r.clip->samples()[i], c.expected[i], 2) << i;
-    EXPECT_DOUBLE_EQ(r.clip->duration(), static_cast<double>(c.expected.size() / c.channels) / c.rate);
+    EXPECT_FALSE(r.clip->streamed());
+    EXPECT_EQ(r.clip->sampleRate(), c.source.sampleRate());
+    EXPECT_EQ(r.clip->channels(), c.source.channels());
+    EXPECT_EQ(r.clip->frames(), c.source.frames()) << "the stream keeps its exact length";
+    EXPECT_NEAR(r.clip->peak(), c.source.peak(), 0.05f);
+    for (int ch = 0; ch < c.source.channels(); ++ch)
+      EXPECT_NEAR(Frequency(*r.clip, ch), Frequency(c.source, ch), 5) << "channel " << ch;
   }
 }
 
 TEST(ClipDecode, BrokenFilesGiveAReasonNotAClip) {
-  std::vector<std::uint8_t> notWave = wavBytes(1, 1, 22050, 16, pcm16({1, 2}));
-  notWave[11] = 'X';  // "WAVX"
-  std::vector<std::uint8_t> noChannels = wavBytes(1, 0, 22050, 16, pcm16({1, 2}));
-  std::vector<std::uint8_t> unknownFormat = wavBytes(77, 1, 22050, 16, pcm16({1, 2}));
+  const std::vector<std::uint8_t> good = oggBytes(AudioClip::tone("t", 0.2, 440, 0.5f, 22050));
+  ASSERT_GT(good.size(), 200u);
+  std::vector<std::uint8_t> headersOnly = oggBytes(AudioClip("t", 22050, 1, {}));
+  std::vector<std::uint8_t> flipped = good;
+  for (std::size_t i = 28; i < 60; ++i) flipped[i] ^= 0x5a;  // inside the first page, under its checksum
   const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
       {"empty", {}},
-      {"header only", {'R', 'I', 'F', 'F'}},
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
-      {"not WAVE", notWave},
-      {"zero channels", noChannels},
-      {"unknown encoding", unknownFormat},
+      {"a WAV file", {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+      {"cut inside the headers", {good.begin(), good.begin() + 100}},
+      {"damaged first page", flipped},
+      {"headers and no audio", headersOnly},
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    ClipDecodeResult r = decodeWav("Sound/bad", bytes);
+    ClipDecodeResult r = decodeVorbis("Sound/bad", bytes);
     EXPECT_FALSE(r.clip);
     EXPECT_FALSE(r.error.empty());
   }
@@ -76,19 +88,62 @@ TEST(ClipDecode, BrokenFilesGiveAReasonNotAClip) {
 
 RC_GTEST_PROP(ClipDecode, DamagedFilesNeverBreakTheDecoder,
               (std::vector<std::uint8_t> noise, std::size_t at)) {
-  std::vector<std::uint8_t> file = wavBytes(1, 2, 44100, 16, pcm16({100, -100, 200, -200, 300, -300}));
-  // Overwrite a stretch anywhere (header fields included), then maybe cut the end.
+  static const std::vector<std::uint8_t> good = oggBytes(StereoTone(0.1, 22050));
+  std::vector<std::uint8_t> file = good;
+  // Overwrite a stretch anywhere (headers included), then maybe cut the end.
   const std::size_t start = at % file.size();
   for (std::size_t i = 0; i < noise.size() && start + i < file.size(); ++i) file[start + i] = noise[i];
   if (!noise.empty() && noise[0] % 3 == 0) file.resize(start);
-  ClipDecodeResult r = decodeWav("Sound/x", file);
+  ClipDecodeResult r = decodeVorbis("Sound/x", file);
   if (r.clip) {
     RC_ASSERT(r.clip->sampleRate() > 0);
     RC_ASSERT(r.clip->channels() > 0);
     RC_ASSERT(r.clip->samples().size() % static_cast<std::size_t>(r.clip->channels()) == 0);
+    RC_ASSERT(r.clip->frames() <= StereoTone(0.1, 22050).frames() + 2048);
   } else {
     RC_ASSERT(!r.error.empty());
   }
+}
+
+TEST(AudioClip, AStreamedClipHoldsItsFileAndLengthButNoSamples) {
+  const AudioClip s = AudioClip::stream("Music/m", "/music/m.ogg", 44100, 2, 441000);
+  EXPECT_TRUE(s.streamed());
+  EXPECT_EQ(s.file(), "/music/m.ogg");
+  EXPECT_TRUE(s.samples().empty());
+  EXPECT_FALSE(s.empty());
+  EXPECT_DOUBLE_EQ(s.duration(), 10.0);
+  const AudioClip same = s.resampled(2.0);
+  EXPECT_TRUE(same.streamed()) << "nothing in memory to resample";
+  EXPECT_DOUBLE_EQ(same.duration(), 10.0);
+  EXPECT_TRUE(AudioClip::stream("Music/n", "", 44100, 2, 10).empty()) << "no file, nothing to play";
+}
+
+TEST(AudioClip, ADeferredClipDecodesOnceWhenFirstNeededAndCopiesShareIt) {
+  int decodes = 0;
+  auto decoder = [&](std::span<const std::uint8_t> bytes, std::string&) {
+    ++decodes;
+    return std::optional<std::vector<std::int16_t>>(std::vector<std::int16_t>(bytes.size() * 100, 7));
+  };
+  const AudioClip clip = AudioClip::deferred("Sound/d", 8000, 2, {1, 2, 3}, decoder);
+  const AudioClip copy = clip;
+  EXPECT_EQ(decodes, 0) << "nothing decoded at load";
+  EXPECT_EQ(clip.frames(), 150u);
+  EXPECT_DOUBLE_EQ(copy.duration(), 150.0 / 8000);
+  EXPECT_EQ(copy.samples().size(), 300u);
+  EXPECT_EQ(copy.id(), clip.id());
+  EXPECT_EQ(decodes, 1);
+
+  log::Capture cap;
+  const AudioClip broken = AudioClip::deferred("Sound/b", 8000, 1, {1}, [](auto, std::string& error) {
+    error = "b.ogg: broken stream link";
+    return std::optional<std::vector<std::int16_t>>{};
+  });
+  EXPECT_TRUE(broken.empty());
+  EXPECT_TRUE(broken.samples().empty());
+  EXPECT_EQ(broken.peak(), 0.0f);
+  EXPECT_EQ(cap.lines(), 1) << cap.text();
+  EXPECT_TRUE(cap.contains("Sound/b"));
+  EXPECT_TRUE(cap.contains("broken stream link"));
 }
 
 TEST(AudioClip, BadShapesAreRepairedWithOneLine) {
@@ -110,13 +165,6 @@ TEST(AudioClip, ToneHasItsLengthAndLevelAndFadesIn) {
   EXPECT_NEAR(t.peak(), 0.5f, 0.01f);
   EXPECT_EQ(t.samples().front(), 0) << "starts from silence, so it cannot click";
   EXPECT_TRUE(AudioClip::tone("Sound/none", 0.0).empty());
-}
-
-// Upward zero crossings per second: the tone's frequency.
-double Frequency(const AudioClip& c) {
-  int ups = 0;
-  for (std::size_t i = 1; i < c.samples().size(); ++i) ups += c.samples()[i - 1] < 0 && c.samples()[i] >= 0;
-  return ups / c.duration();
 }
 
 TEST(AudioClip, ResamplingRaisesThePitchAndShortensTheClipByTheRate) {
@@ -153,61 +201,97 @@ class ClipLoader : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void write(const std::string& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(dir / file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test::writeBytes(dir / file, bytes);
+  }
+  static std::vector<std::uint8_t> tone(double seconds) {
+    return oggBytes(AudioClip::tone("t", seconds, 440, 0.25f, 22050));
   }
 
   std::filesystem::path dir;
   Resources resources;
 };
 
-TEST_F(ClipLoader, ServesSoundPathsFromTheFolder) {
-  write("click.wav", wavBytes(1, 1, 22050, 16, pcm16({5, 6, 7})));
-  write("sub/deep.wav", wavBytes(1, 1, 22050, 16, pcm16({1})));
+TEST_F(ClipLoader, ServesSoundPathsDecodedFromTheFolder) {
+  write("click.ogg", tone(0.1));
+  write("sub/deep.ogg", tone(0.05));
   auto click = resources.load<AudioClip>("Sound/click");
   ASSERT_TRUE(click);
+  std::filesystem::remove(dir / "click.ogg");  // read at load: decoding later needs no file
   EXPECT_EQ(click->name(), "Sound/click");
-  EXPECT_EQ(click->frames(), 3u);
+  EXPECT_FALSE(click->streamed());
+  EXPECT_EQ(click->frames(), 2205u);
   EXPECT_EQ(resources.load<AudioClip>("Sound/click"), click) << "cached";
   EXPECT_TRUE(resources.load<AudioClip>("Sound/sub/deep"));
 }
 
+TEST_F(ClipLoader, ServesMusicPathsAsStreamsOfTheSameFiles) {
+  write("loop.ogg", tone(1.5));
+  log::Capture cap;
+  auto music = resources.load<AudioClip>("Music/loop");
+  ASSERT_TRUE(music);
+  EXPECT_EQ(cap.lines(), 0) << cap.text();
+  EXPECT_EQ(music->name(), "Music/loop");
+  EXPECT_TRUE(music->streamed());
+  EXPECT_TRUE(music->samples().empty()) << "no PCM held for music";
+  EXPECT_EQ(music->file(), dir / "loop.ogg");
+  EXPECT_EQ(music->sampleRate(), 22050);
+  EXPECT_EQ(music->channels(), 1);
+  EXPECT_DOUBLE_EQ(music->duration(), 1.5);
+  EXPECT_EQ(resources.load<AudioClip>("Music/loop"), music) << "cached";
+  EXPECT_FALSE(resources.load<AudioClip>("Sound/loop")->streamed()) << "the same file as an effect";
+}
+
 TEST_F(ClipLoader, AMissingClipLogsOnceAndIsNull) {
   log::Capture cap;
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(resources.load<AudioClip>("Sound/gold"));
-  EXPECT_EQ(cap.lines(), 1);
+  for (const char* path : {"Sound/gold", "Music/gold"})
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(resources.load<AudioClip>(path)) << path;
+  EXPECT_EQ(cap.lines(), 2) << cap.text();
   EXPECT_TRUE(cap.contains("Sound/gold"));
+  EXPECT_TRUE(cap.contains("Music/gold"));
 }
 
 TEST_F(ClipLoader, ABrokenFileLogsOneLineWithTheReasonAndStaysSilent) {
-  write("broken.wav", {'n', 'o', 'p', 'e'});
-  log::Capture cap;
-  auto a = resources.load<AudioClip>("Sound/broken");
-  auto b = resources.load<AudioClip>("Sound/broken");
-  ASSERT_TRUE(a);
-  EXPECT_TRUE(a->empty());
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(cap.lines(), 1) << cap.text();
-  EXPECT_TRUE(cap.contains("Sound/broken"));
-  EXPECT_TRUE(cap.contains("broken.wav"));
+  const std::vector<std::uint8_t> good = tone(0.2);
+  const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+      {"empty", {}},
+      {"garbage", {'n', 'o', 'p', 'e', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"truncated", {good.begin(), good.begin() + 100}},
+  };
+  for (const auto& [name, bytes] : files) {
+    write(std::string(name) + ".ogg", bytes);
+    for (const char* prefix : {"Sound/", "Music/"}) {
+      const std::string path = prefix + std::string(name);
+      SCOPED_TRACE(path);
+      log::Capture cap;
+      auto a = resources.load<AudioClip>(path);
+      auto b = resources.load<AudioClip>(path);
+      ASSERT_TRUE(a);
+      EXPECT_TRUE(a->empty());
+      EXPECT_FALSE(a->streamed());
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(cap.lines(), 1) << cap.text();
+      EXPECT_TRUE(cap.contains(path));
+      EXPECT_TRUE(cap.contains(std::string(name) + ".ogg"));
+    }
+  }
 }
 
 TEST_F(ClipLoader, NamesThatLeaveTheFolderOrAreNotSoundsAreNotServed) {
   // A file next to the folder, which "Sound/../<name>" would reach.
-  const auto outside = dir.parent_path() / (dir.filename().string() + "_outside.wav");
-  {
-    const auto bytes = wavBytes(1, 1, 22050, 16, pcm16({1}));
-    std::ofstream(outside, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  write("click.wav", wavBytes(1, 1, 22050, 16, pcm16({1})));
+  const auto outside = dir.parent_path() / (dir.filename().string() + "_outside.ogg");
+  test::writeBytes(outside, tone(0.05));
+  write("click.ogg", tone(0.05));
+  write("old.wav", {'R', 'I', 'F', 'F'});
   log::setMinLevel(LogLevel::Off);
   const std::string names[] = {"Sound/../" + dir.filename().string() + "_outside",
+                               "Music/../" + dir.filename().string() + "_outside",
                                "Sound/" + outside.string(),
                                "Sound/",
-                               "Music/click",
+                               "Music/",
+                               "Sprite/click",
                                "click",
-                               "Sound/sub"};
+                               "Sound/sub",
+                               "Sound/old"};
   for (const std::string& n : names) EXPECT_FALSE(resources.load<AudioClip>(n)) << n;
   log::setMinLevel(LogLevel::Info);
   std::filesystem::remove(outside);

@@ -1,6 +1,7 @@
 // The device back end on SDL's "dummy" driver (a real mixer with no hardware), and the
 // no-device path that every machine without a sound card takes.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +13,13 @@
 #include "engine/audio/audio_setup.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_loader.h"
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/base/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "tests/engine/audio/audio_driver.h"
+#include "tests/engine/audio/ogg_bytes.h"
 
 namespace bv {
 namespace {
@@ -86,6 +90,51 @@ TEST(SdlMixer, AClipItsOwnerDroppedPlaysOnAndIsFreedWhenItEnds) {
   backend->stop(v);
   backend->update();
   EXPECT_TRUE(watch.expired());
+}
+
+TEST(SdlMixer, AStreamPlaysOnTheMusicVoiceAndANewStreamEndsTheOldOne) {
+  AudioDriver driver("dummy");
+  const auto dir = std::filesystem::temp_directory_path() / ("bv_stream_" + std::to_string(::getpid()));
+  test::writeBytes(dir / "a.ogg", test::oggBytes(AudioClip::tone("a", 0.5, 440, 0.25f, 44100)));
+  Resources resources;
+  registerClipLoader(resources, dir);
+  auto a = resources.load<AudioClip>("Music/a");
+  ASSERT_TRUE(a && a->streamed());
+  auto b = std::make_shared<AudioClip>(*a);  // the same file under a second clip
+  log::Capture cap;
+  auto backend = openSdlMixerBackend();
+  ASSERT_TRUE(backend);
+  const VoiceId effect = backend->play(clip("Sound/shot", 0.2, 44100), 1.0f, true);
+  const VoiceId first = backend->play(a, 0.5f, true);
+  ASSERT_NE(first, 0u) << cap.text();
+  EXPECT_TRUE(backend->isPlaying(first));
+  backend->setVolume(first, 0.25f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  const VoiceId second = backend->play(b, 1.0f, false);
+  ASSERT_NE(second, 0u);
+  EXPECT_FALSE(backend->isPlaying(first));
+  EXPECT_TRUE(backend->isPlaying(second));
+  EXPECT_TRUE(backend->isPlaying(effect)) << "effects are not on the music voice";
+  backend->stop(first);
+  EXPECT_TRUE(backend->isPlaying(second)) << "stopping an ended stream leaves the new one";
+  backend->stop(second);
+  EXPECT_FALSE(backend->isPlaying(second));
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(cap.lines(), 0) << cap.text();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SdlMixer, AStreamWhoseFileIsGoneLogsOnceAndPlaysNothing) {
+  AudioDriver driver("dummy");
+  auto backend = openSdlMixerBackend();
+  ASSERT_TRUE(backend);
+  auto gone =
+      std::make_shared<AudioClip>(AudioClip::stream("Music/gone", "/nonexistent/gone.ogg", 44100, 2, 4410));
+  log::Capture cap;
+  EXPECT_EQ(backend->play(gone, 1.0f, true), 0u);
+  EXPECT_EQ(backend->play(gone, 1.0f, true), 0u);
+  EXPECT_EQ(cap.lines(), 1) << cap.text();
+  EXPECT_TRUE(cap.contains("Music/gone"));
 }
 
 TEST(SdlMixer, OnlyOneDeviceBackEndAtATime) {

@@ -155,6 +155,30 @@ TEST_F(Source, ACopyTakesTheSettingsNotTheVoices) {
   EXPECT_TRUE(source.isPlaying()) << "stopping the copy leaves the original";
 }
 
+TEST_F(Source, AStreamedClipPlaysOnTheOneMusicVoiceAtItsOwnPitch) {
+  // 0.75 s at 8 kHz, in a file the recorder never opens.
+  auto music = std::make_shared<AudioClip>(AudioClip::stream("Music/a", "/nowhere/a.ogg", 8000, 2, 6000));
+  auto next = std::make_shared<AudioClip>(AudioClip::stream("Music/b", "/nowhere/b.ogg", 8000, 2, 6000));
+  source.clip = music;
+  source.play();
+  source.playOneShot(quarter);
+  frames(5);
+  EXPECT_TRUE(source.isPlaying());
+  frames(1);
+  EXPECT_FALSE(source.isPlaying()) << "over after its 0.75 s";
+  source.loop = true;
+  source.play();
+  frames(8);
+  EXPECT_TRUE(source.isPlaying()) << "looped until stopped";
+  AudioSource& other = world.createObject("Jukebox").addComponent<AudioSource>();
+  other.playOneShot(next, 1.0f, 2.0f);
+  EXPECT_EQ(rec.played().back(), "Music/b") << "a stream is not resampled";
+  EXPECT_FALSE(source.isPlaying()) << "the second stream took the music voice";
+  EXPECT_EQ(rec.sounding(), std::vector<std::string>{"Music/b"});
+  other.stop();
+  EXPECT_TRUE(rec.sounding().empty());
+}
+
 TEST_F(Source, ReplacingTheBackEndStopsTheOldOnesVoicesAndIdsNeverCollide) {
   source.clip = half;
   source.loop = true;

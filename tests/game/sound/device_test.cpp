@@ -36,9 +36,9 @@ void PlayEverything(bv::World& w, SoundManager& sound, MusicManager& music) {
 TEST_F(SoundDevice, WithoutASoundDeviceTheGameSaysSoOnceAndRunsSilently) {
   AudioDriver driver("bv_no_such_driver");
   const auto folder = dataDir / "sounds";
-  WriteWav(folder, "click");
-  WriteWav(folder, "win");
-  WriteWav(folder, kMusicFile, 1.0);
+  WriteOgg(folder, "click");
+  WriteOgg(folder, "win");
+  WriteOgg(folder, kMusicFile, 1.0);
   bv::World w;
   bv::log::Capture cap;
   bv::installAudio(w, folder, bv::AudioOutput::Device);
@@ -55,8 +55,8 @@ TEST_F(SoundDevice, WithoutASoundDeviceTheGameSaysSoOnceAndRunsSilently) {
 TEST_F(SoundDevice, OnTheDummyDeviceTheMusicPlaysAndObeysTheSwitch) {
   AudioDriver driver("dummy");
   const auto folder = dataDir / "sounds";
-  for (const std::string& name : kEffectFiles) WriteWav(folder, name, 0.1);
-  WriteWav(folder, kMusicFile, 1.0);
+  for (const std::string& name : kEffectFiles) WriteOgg(folder, name, 0.1);
+  WriteOgg(folder, kMusicFile, 1.0);
   bv::World w;
   bv::log::Capture cap;
   bv::installAudio(w, folder, bv::AudioOutput::Device);
@@ -88,8 +88,12 @@ TEST_F(SoundDevice, EveryEffectAndTheMusicHaveAnAudibleClipFromTheBuild) {
     EXPECT_LT(clip->peak(), 0.892f) << name << " peaks above -1 dBFS";
   }
   ASSERT_EQ(music.listBgMusic.size(), 1u);
+  EXPECT_TRUE(music.listBgMusic[0]->streamed()) << "the music is not held in memory";
   EXPECT_GE(music.listBgMusic[0]->duration(), 30.0);
-  EXPECT_GT(music.listBgMusic[0]->peak(), 0.01f);
+  // Its level is the bake's to check (tests/tools/sfxsynth); here, that it decodes.
+  const auto whole = w.resources().load<bv::AudioClip>(std::string("Sound/") + kMusicFile);
+  ASSERT_TRUE(whole);
+  EXPECT_GT(whole->peak(), 0.01f);
   (void)sound;
   (void)r;
 }

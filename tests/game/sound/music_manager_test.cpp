@@ -75,7 +75,7 @@ TEST_F(MusicManagerTest, MusicOffAtStartDrawsNothingUntilItIsTurnedOn) {
   music.PlayMusicBG();
   Frames(1);
   EXPECT_TRUE(cap.contains("random play 0"));
-  EXPECT_EQ(rec.played(), std::vector<std::string>{"Sound/music_bg"})
+  EXPECT_EQ(rec.played(), std::vector<std::string>{"Music/music_bg"})
       << "started once, not again by the watcher";
 }
 
@@ -114,7 +114,7 @@ TEST_F(MusicManagerTest, TheMusicSettingIsObeyedInTheFrameItChangesWhoeverChange
   Config::SetMusic(true);
   Frames(1);
   EXPECT_TRUE(music.audioMusic->isPlaying());
-  EXPECT_EQ(rec.played(), (std::vector<std::string>{"Sound/music_bg", "Sound/music_bg"}));
+  EXPECT_EQ(rec.played(), (std::vector<std::string>{"Music/music_bg", "Music/music_bg"}));
   // A screen that also calls the player, as the settings popup does: no second start.
   Config::SetMusic(false);
   music.StopMusicBG();

@@ -2,12 +2,10 @@
 
 #include <unistd.h>
 
-#include <fstream>
-
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "game/config/config.h"
-#include "tests/engine/audio/wav_bytes.h"
+#include "tests/engine/audio/ogg_bytes.h"
 
 namespace brightvale::test {
 
@@ -49,16 +47,14 @@ void SoundFixture::AddStandInClips(bv::World& w) {
                       std::make_shared<bv::AudioClip>(bv::AudioClip::tone("Sound/" + name, 0.25, hz)));
     hz += 20;
   }
-  w.resources().add(std::string("Sound/") + kMusicFile, std::make_shared<bv::AudioClip>(bv::AudioClip::tone(
-                                                            std::string("Sound/") + kMusicFile, 2.0, 220)));
+  // Decoded, not streamed: the recorder times both alike, and no file is needed.
+  const std::string music = std::string("Music/") + kMusicFile;
+  w.resources().add(music, std::make_shared<bv::AudioClip>(bv::AudioClip::tone(music, 2.0, 220)));
 }
 
-void SoundFixture::WriteWav(const std::filesystem::path& folder, const std::string& name, double seconds) {
-  const bv::AudioClip tone = bv::AudioClip::tone(name, seconds, 440, 0.25f, 22050);
-  const auto bytes = bv::test::wavBytes(1, 1, 22050, 16, bv::test::pcm16(tone.samples()));
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / (name + ".wav"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+void SoundFixture::WriteOgg(const std::filesystem::path& folder, const std::string& name, double seconds) {
+  bv::test::writeBytes(folder / (name + ".ogg"),
+                       bv::test::oggBytes(bv::AudioClip::tone(name, seconds, 440, 0.25f, 22050)));
 }
 
 void SoundFixture::Frames(int n) {

@@ -1,7 +1,7 @@
 #pragma once
 // A world with the recording audio back end, a fresh player state (so the settings go
 // through Config::SetSound / SetMusic as the screens do) and a stand-in clip for every
-// "Sound/<name>" the players ask for.
+// "Sound/<name>" and "Music/<name>" the players ask for.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ class SoundFixture : public ::testing::Test {
 
   // Every effect clip and the music track as in-memory resources.
   void AddStandInClips(bv::World& w);
-  // A 16-bit mono WAV of a short tone at <folder>/<name>.wav.
-  static void WriteWav(const std::filesystem::path& folder, const std::string& name, double seconds = 0.25);
+  // A mono Ogg Vorbis file of a short tone at <folder>/<name>.ogg.
+  static void WriteOgg(const std::filesystem::path& folder, const std::string& name, double seconds = 0.25);
   void Frames(int n);
   int Plays(const std::string& clip) const;
 

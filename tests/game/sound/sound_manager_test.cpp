@@ -95,7 +95,7 @@ TEST_F(SoundManagerTest, SoundOffLeavesTheMusicAlone) {
   music.PlayMusicBG();
   Frames(2);
   PlaySound(&SoundManager::PlaySound_Click);
-  EXPECT_EQ(rec.played(), std::vector<std::string>{"Sound/music_bg"});
+  EXPECT_EQ(rec.played(), std::vector<std::string>{"Music/music_bg"});
   EXPECT_TRUE(music.audioMusic->isPlaying());
 }
 
@@ -104,7 +104,7 @@ TEST_F(SoundManagerTest, AMissingClipLogsOnceAndThatEffectStaysSilent) {
   bv::RecordingAudioBackend& r = bv::useRecordingAudio(w);
   const auto folder = dataDir / "sounds";
   for (const std::string& name : kEffectFiles)
-    if (name != "gold") WriteWav(folder, name);
+    if (name != "gold") WriteOgg(folder, name);
   bv::registerClipLoader(w.resources(), folder);
   bv::log::Capture cap;
   SoundManager& sound = CreateSoundManager(w);

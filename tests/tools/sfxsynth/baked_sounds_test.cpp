@@ -1,5 +1,5 @@
 // The baked effects against what the mixer and the player rely on: every clip the sound
-// manager asks for exists as 16-bit 44.1 kHz mono PCM, is audible, keeps 1 dB of headroom,
+// manager asks for exists as a 44.1 kHz mono Ogg Vorbis file, is audible, keeps 1 dB of headroom,
 // starts and ends at rest (no click when it starts or stops), and sits at the loudness of the
 // others, with the music well below.
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/sfxsynth/wav_clip.h"
+#include "tests/tools/sfxsynth/baked_clip.h"
 
 namespace bv::test {
 namespace {
@@ -34,11 +34,11 @@ constexpr int kAtRest = 100;  // |sample| at the very start and end: about -50 d
 class BakedEffects : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* name : kEffects) clips_[name] = loadWav(soundPath(name));
+    for (const char* name : kEffects) clips_[name] = loadBaked(soundPath(name));
   }
-  static std::map<std::string, WavClip> clips_;
+  static std::map<std::string, BakedClip> clips_;
 };
-std::map<std::string, WavClip> BakedEffects::clips_;
+std::map<std::string, BakedClip> BakedEffects::clips_;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -78,7 +78,7 @@ TEST_F(BakedEffects, EffectsShareOneLoudnessAndTheMusicSitsWellBelow) {
   const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
   EXPECT_LE(*loudest - *quietest, kLoudnessSpreadDb) << table;
 
-  const WavClip music = loadWav(soundPath("music_bg"));
+  const BakedClip music = loadBaked(soundPath("music_bg"));
   ASSERT_TRUE(music.problem.empty()) << music.problem;
   EXPECT_LT(music.peakDb(), kHeadroomDb);
   EXPECT_GT(music.rmsDb(), kAudibleRmsDb - 10);

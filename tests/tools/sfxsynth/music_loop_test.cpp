@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/tools/sfxsynth/wav_clip.h"
+#include "tests/tools/sfxsynth/baked_clip.h"
 
 namespace bv::test {
 namespace {
 
 constexpr std::size_t kNear = 128;  // frames on each side of the seam to compare with
-constexpr int kRounding = 2;        // LSB: both ends were rounded to 16 bits separately
+// LSB: both ends were coded separately, so each carries its own share of the codec's noise,
+// about -72 dBFS at most: far below the tune, and far below any real click.
+constexpr int kCoding = 8;
 
 struct Seam {
   int step = 0, curve = 0;          // across the seam
@@ -20,7 +22,7 @@ struct Seam {
 };
 
 // `wrap(i)` reads the channel as the player does when looping: frame N follows frame N-1.
-Seam seamOf(const WavClip& clip, int channel) {
+Seam seamOf(const BakedClip& clip, int channel) {
   const std::size_t n = clip.frames();
   auto wrap = [&](std::ptrdiff_t i) {
     const auto len = static_cast<std::ptrdiff_t>(n);
@@ -41,7 +43,7 @@ Seam seamOf(const WavClip& clip, int channel) {
 }
 
 TEST(BakedMusic, IsALongStereoLoopWhoseEndJoinsItsStart) {
-  const WavClip music = loadWav(soundPath("music_bg"));
+  const BakedClip music = loadBaked(soundPath("music_bg"));
   ASSERT_TRUE(music.problem.empty()) << music.problem;
   EXPECT_EQ(music.rate, 44100);
   ASSERT_EQ(music.channels, 2);
@@ -50,8 +52,8 @@ TEST(BakedMusic, IsALongStereoLoopWhoseEndJoinsItsStart) {
     SCOPED_TRACE(channel == 0 ? "left" : "right");
     const Seam s = seamOf(music, channel);
     EXPECT_GT(s.nearStep, 0) << "silent around the seam: nothing to compare with";
-    EXPECT_LE(s.step, s.nearStep + kRounding);
-    EXPECT_LE(s.curve, s.nearCurve + 2 * kRounding);
+    EXPECT_LE(s.step, s.nearStep + kCoding);
+    EXPECT_LE(s.curve, s.nearCurve + 2 * kCoding);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/tools/sfxsynth/wav_clip.h"
+#include "tests/tools/sfxsynth/baked_clip.h"
 #include "tests/tools/tool_runner.h"
 
 namespace bv::test {
@@ -35,7 +35,7 @@ TEST(SfxsynthRun, FailsWithOneLineNamingTheCulprit) {
   const BadRun cases[] = {
       {"output folder below a plain file", "--out @/file/sounds click",
        "cannot create output folder @/file/sounds"},
-      {"output folder not writable", "--out @/locked click", "cannot write @/locked/click.wav", true},
+      {"output folder not writable", "--out @/locked click", "cannot write @/locked/click.ogg", true},
       {"clip without a recipe", "--out @/out click thunder", "no recipe for a clip named thunder"},
       {"no output folder", "click", "usage: sfxsynth --out DIR"},
       {"unknown option", "--loud --out @/out", "usage: sfxsynth --out DIR"},
@@ -62,7 +62,7 @@ TEST(SfxsynthRun, FailsWithOneLineNamingTheCulprit) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_NE(run.errors.find(fill(c.expected)), std::string::npos) << run.errors;
-    EXPECT_FALSE(fs::exists(scratch.path() / "out" / "click.wav")) << "nothing written after a refusal";
+    EXPECT_FALSE(fs::exists(scratch.path() / "out" / "click.ogg")) << "nothing written after a refusal";
   }
 }
 
@@ -73,12 +73,12 @@ TEST(SfxsynthRun, WritesTheSameBytesAsTheBake) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   for (const char* name : {"phaogiay", "horeo", "sfx_wind"}) {
     SCOPED_TRACE(name);
-    const std::string again = bytesOf(scratch.path() / (std::string(name) + ".wav"));
+    const std::string again = bytesOf(scratch.path() / (std::string(name) + ".ogg"));
     EXPECT_FALSE(again.empty());
     EXPECT_TRUE(again == bytesOf(soundPath(name)));
   }
   for (const auto& entry : fs::directory_iterator(scratch.path())) {
-    EXPECT_EQ(entry.path().extension(), ".wav") << "left behind: " << entry.path();
+    EXPECT_EQ(entry.path().extension(), ".ogg") << "left behind: " << entry.path();
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A baked WAV file read the way the game's loader reads it (SDL_LoadWAV), plus the numbers the
+// A baked Ogg Vorbis file decoded the way the game's loader decodes it, plus the numbers the
 // tests judge it by, in dBFS as `sox -n stats` prints them.
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace bv::test {
 
-struct WavClip {
+struct BakedClip {
   std::string problem;  // why the file is not a usable clip; empty when it is
   int rate = 0;
   int channels = 0;
@@ -23,8 +23,7 @@ struct WavClip {
   double rmsDb() const;
 };
 
-// Only 16-bit PCM with a consistent RIFF header counts as loaded.
-WavClip loadWav(const std::string& path);
+BakedClip loadBaked(const std::string& path);
 
 std::string soundPath(const std::string& name);  // in the folder the build baked into
 
