@@ -69,6 +69,37 @@ PixelRect CoverMask::uncoveredBounds(PixelRect r) const {
   return out.empty() ? PixelRect{} : out;
 }
 
+int CoverMask::uncoveredRowBounds(PixelRect r, PixelRect* out, int max) const {
+  r = clamp(r);
+  if (r.empty()) return 0;
+  const int w0 = r.x0 / 64, w1 = (r.x1 - 1) / 64;
+  int n = 0;
+  PixelRect run{};
+  for (int y = r.y0; y <= r.y1; ++y) {
+    PixelRect b{r.x1, y, r.x0, y + 1};
+    if (y < r.y1) {
+      const uint64_t* row = &bits_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
+      for (int w = w0; w <= w1; ++w) {
+        const uint64_t open = ~row[w] & span(w == w0 ? r.x0 % 64 : 0, w == w1 ? (r.x1 - 1) % 64 + 1 : 64);
+        if (!open) continue;
+        b.x0 = std::min(b.x0, w * 64 + std::countr_zero(open));
+        b.x1 = std::max(b.x1, w * 64 + 64 - std::countl_zero(open));
+      }
+    }
+    const bool open = y < r.y1 && b.x1 > b.x0;
+    if (!run.empty() && open && b.x0 == run.x0 && b.x1 == run.x1) {
+      run.y1 = y + 1;
+      continue;
+    }
+    if (!run.empty()) {
+      if (n == max) return -1;
+      out[n++] = run;
+    }
+    run = open ? b : PixelRect{};
+  }
+  return n;
+}
+
 int CoverMask::next(const uint64_t* bits, int x, int end, bool set) const {
   while (x < end) {
     const int w = x / 64;

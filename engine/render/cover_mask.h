@@ -26,6 +26,10 @@ class CoverMask {
   // The pixels of r not yet covered as at most `max` rectangles (bands of rows with the same
   // open spans); returns their number, or -1 when it would take more.
   int uncoveredRects(PixelRect r, PixelRect* out, int max) const;
+  // Coarser and never failing on detail: per row the span from its first to its last pixel
+  // not yet covered, rows with the same span merged; -1 when it would take more than `max`.
+  // Fully covered rows are left out.
+  int uncoveredRowBounds(PixelRect r, PixelRect* out, int max) const;
 
  private:
   PixelRect clamp(PixelRect r) const;

@@ -167,6 +167,9 @@ void DrawList::hideCovered() {
     const bool trimmed = it.cx0 != it.x0 || it.cy0 != it.y0 || it.cx1 != it.x1 || it.cy1 != it.y1;
     const bool cut = it.quad && cutting_;
     int n = cut ? mask_.uncoveredRects(box, rects, kMaxRects) : -1;
+    // A large opaque picture (a backdrop) under too fine a pattern to cut exactly still
+    // loses the rows and margins that panels cover; its pixels are cheap, its rows many.
+    if (n < 0 && cut && it.solid) n = mask_.uncoveredRowBounds(box, rects, kMaxRects);
     if (n == 1 && rects[0].x0 == box.x0 && rects[0].y0 == box.y0 && rects[0].x1 == box.x1 &&
         rects[0].y1 == box.y1 && !trimmed)
       n = -1;  // wholly open and nothing to trim: keep it as it is

@@ -70,8 +70,37 @@ void Image::emit(GraphicDraw& draw) {
       draw.toCanvas.b == 0 && draw.toCanvas.c == 0 && draw.toCanvas.a > 0 && draw.toCanvas.d > 0;
   const Insets solid{};
   const Insets* opaque = nullptr;
-  if (whole && upright && c.a >= 1) opaque = !s ? &solid : s->hasOpaque ? &s->opaque : nullptr;
+  Insets centre{};
+  if (whole && upright && c.a >= 1) {
+    opaque = !s ? &solid : s->hasOpaque ? &s->opaque : nullptr;
+  } else if (upright && c.a >= 1 && slicedCentreOpaque(centre)) {
+    opaque = &centre;
+  }
   draw.addLocalMesh(s ? s->texture : 0, scratch_.vertices, scratch_.indices, opaque);
+}
+
+bool Image::slicedCentreOpaque(Insets& out) const {
+  // A 9-slice panel whose picture is opaque from some way into each border slice on hides
+  // what is under that part, however far the centre is stretched (the border slices keep
+  // their texels' proportions; the mesh is the 4 x 4 grid of the slices).
+  const Sprite* s = activeSprite();
+  if (type_ != ImageType::Sliced || !fillCenter_ || !s || !s->sliced() || !s->hasOpaque ||
+      scratch_.vertices.size() != 16)
+    return false;
+  const auto& v = scratch_.vertices;
+  const float w = v[3].x - v[0].x, h = v[0].y - v[12].y;
+  if (w <= 0 || h <= 0) return false;
+  // Texels of the opaque inset over texels of the border slice it lies in, times that slice on screen.
+  const float texel[4] = {s->opaque.left * s->pixelSize.x, s->opaque.top * s->pixelSize.y,
+                          s->opaque.right * s->pixelSize.x, s->opaque.bottom * s->pixelSize.y};
+  const float slice[4] = {v[1].x - v[0].x, v[0].y - v[4].y, v[3].x - v[2].x, v[8].y - v[12].y};
+  float inset[4];
+  for (int i = 0; i < 4; ++i) {
+    if (texel[i] > s->border[i]) return false;  // the stretched centre is not all opaque
+    inset[i] = s->border[i] > 0 ? texel[i] / s->border[i] * slice[i] : 0;
+  }
+  out = {inset[0] / w, inset[1] / h, inset[2] / w, inset[3] / h};
+  return true;
 }
 
 }  // namespace bv::ui

@@ -57,6 +57,8 @@ class Image : public Graphic {
 
  private:
   void resolve();
+  // The opaque centre of a stretched 9-slice panel as insets of its mesh (emit's scratch).
+  bool slicedCentreOpaque(Insets& out) const;
 
   std::string spritePath_;
   std::shared_ptr<const Sprite> sprite_;

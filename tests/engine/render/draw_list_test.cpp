@@ -152,6 +152,21 @@ TEST(DrawList, CutsPartlyCoveredQuadsToWhatShows) {
   EXPECT_EQ(w.last[2].x, 100) << "drawn whole without cutting";
 }
 
+// An opaque backdrop under a pattern too fine to cut exactly (a board of small opaque tiles)
+// still loses the rows a full-width panel hides.
+TEST(DrawList, AnOpaqueBackdropLosesTheRowsAPanelHides) {
+  const Insets solid{};
+  DrawList l;
+  const Vec2 c[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  l.addQuad({DrawPass::World, {0, 0}, 0}, 7, c, 0, 0, 1, 1, Color::white(), &solid);
+  for (int i = 0; i < 10; ++i)
+    rect(l, 1, 5.0f + 9 * i, 10, 10.0f + 9 * i, 40, &solid);  // ten tiles, gaps between
+  rect(l, 2, 0, 80, 100, 100, &solid);                        // the footer, across the whole width
+  l.sort();
+  EXPECT_NEAR(l.drawnPixels(), 100 * 80 + 10 * 5 * 30 + 100 * 20, 1e-3)
+      << "backdrop rows 0-80, tiles, footer";
+}
+
 TEST(DrawList, SolidItemsDrawWithoutBlendingInTheirOwnBatches) {
   const Insets solid{};
   const Insets rounded{0.1f, 0.1f, 0.1f, 0.1f};
@@ -188,6 +203,24 @@ TEST(CoverMask, FillsAndAsksAcrossWordEdges) {
   EXPECT_EQ(right.y0, 2);
   EXPECT_EQ(right.y1, 5);
   EXPECT_TRUE(m.uncoveredBounds({60, 2, 130, 5}).empty());
+}
+
+TEST(CoverMask, RowBoundsMergeRowsAndLeaveOutCoveredOnes) {
+  CoverMask m;
+  m.reset(100, 10);
+  m.fill({0, 0, 100, 2});   // rows 0-1 covered
+  m.fill({0, 2, 30, 6});    // rows 2-5 open from 30
+  m.fill({40, 4, 50, 6});   // a hole that does not change the bounds
+  m.fill({0, 8, 100, 10});  // rows 8-9 covered
+  PixelRect out[4];
+  ASSERT_EQ(m.uncoveredRowBounds({0, 0, 100, 10}, out, 4), 2);
+  EXPECT_EQ(out[0].x0, 30);
+  EXPECT_EQ(out[0].y0, 2);
+  EXPECT_EQ(out[0].y1, 6);
+  EXPECT_EQ(out[1].x0, 0);
+  EXPECT_EQ(out[1].y0, 6);
+  EXPECT_EQ(out[1].y1, 8);
+  EXPECT_EQ(m.uncoveredRowBounds({0, 0, 100, 10}, out, 1), -1) << "more rectangles than asked for";
 }
 
 TEST(RedrawGate, DrawsOnlyWhatDiffersFromTheLastFrame) {

@@ -262,5 +262,36 @@ TEST(CanvasRouting, PointersBubbleToHandlersAndDimmersSwallowThem) {
   EXPECT_EQ(clicks, 2) << "the popup's own button is above the dimmer";
 }
 
+// A stretched 9-slice panel hides what is under the part of it that is opaque: from its
+// picture's opaque inset on, when that inset lies within the border slices.
+TEST(CanvasDraw, AStretchedPanelHidesWhatIsUnderItsOpaqueCentre) {
+  struct Case {
+    const char* name;
+    float opaqueInset;  // texels from each edge of the 40-texel picture, borders 10
+    bool underDrawn;
+  };
+  for (const Case& c :
+       {Case{"opaque from 6 texels in", 6, false}, Case{"from 12: the centre is not", 12, true}}) {
+    SCOPED_TRACE(c.name);
+    UiRig rig;
+    auto dev = rig.recordDrawing();
+    Canvas& canvas = rig.makeCanvas();
+    UiRig::fill(UiRig::box(canvas.object(), "under", {0, 0}, {100, 100}), tag(1));
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = 5;
+    sprite->pixelSize = {40, 40};
+    for (float& b : sprite->border) b = 10;
+    sprite->hasOpaque = true;
+    const float f = c.opaqueInset / 40;
+    sprite->opaque = {f, f, f, f};
+    Image& panel = UiRig::fill(UiRig::box(canvas.object(), "panel", {0, 0}, {400, 300}), tag(2));
+    panel.setSprite(sprite);
+    panel.setType(ImageType::Sliced);
+    rig.frames(1);
+    EXPECT_EQ(dev->drew(tag(1)), c.underDrawn);
+    EXPECT_TRUE(dev->drew(tag(2)));
+  }
+}
+
 }  // namespace
 }  // namespace bv::ui
