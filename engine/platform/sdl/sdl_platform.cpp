@@ -198,17 +198,7 @@ bool SdlPlatform::pollEvents(World& world) {
         break;
       }
       case SDL_WINDOWEVENT:
-        if (windowLostPicture(e.window.event)) world.system<RenderSystem>().requestRedraw();
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-          world.system<RenderSystem>().setOutputHidden(true);
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-          world.system<RenderSystem>().setOutputHidden(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-          // A press that can never see its release would stay claimed for ever.
-          mouseDown_ = false;
-          input.post({0, PointerPhase::Cancel, {}, false});
-        }
+        onWindowEvent(world, input, e.window.event);
         break;
       default:
         break;
@@ -228,6 +218,20 @@ double SdlPlatform::frameDt() {
   }
   lastCounter_ = now;
   return dt;
+}
+
+void SdlPlatform::onWindowEvent(World& world, InputSystem& input, unsigned char event) {
+  auto& render = world.system<RenderSystem>();
+  if (windowLostPicture(event)) {
+    render.setOutputHidden(false);
+    render.requestRedraw();
+  }
+  if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) render.setOutputHidden(true);
+  if (event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+    // A press that can never see its release would stay claimed for ever.
+    mouseDown_ = false;
+    input.post({0, PointerPhase::Cancel, {}, false});
+  }
 }
 
 bool SdlPlatform::windowLostPicture(unsigned char event) {

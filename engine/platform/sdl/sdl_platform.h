@@ -16,6 +16,8 @@ struct SDL_Renderer;
 
 namespace bv {
 
+class InputSystem;
+
 struct WindowOptions {
   std::string title = "Brightvale Tiles";
   int width = 540;
@@ -48,6 +50,8 @@ class SdlPlatform : public Platform {
   int pointerFor(long long fingerId);
   // Window events after which the window must be drawn again even if nothing changed.
   static bool windowLostPicture(unsigned char event);
+  // Redraws when the window shows again, draws nothing while it is minimised or hidden.
+  void onWindowEvent(World& world, InputSystem& input, unsigned char event);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

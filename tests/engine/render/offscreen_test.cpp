@@ -106,6 +106,13 @@ TEST_F(Offscreen, RedrawsOnlyWhenThePictureChanges) {
   render.requestRedraw();
   runFrames(world, platform, 1);
   EXPECT_TRUE(render.frameDrawn()) << "asked for (window exposed)";
+  render.setOutputHidden(true);
+  o.transform().setLocalPosition({0, 0, 0});
+  runFrames(world, platform, 1);
+  EXPECT_FALSE(render.frameDrawn()) << "minimised: nothing to draw on";
+  render.setOutputHidden(false);
+  runFrames(world, platform, 1);
+  EXPECT_TRUE(render.frameDrawn()) << "shown again";
 }
 
 // A picture wholly under the opaque face of a tile is not drawn; a tile half out from under
