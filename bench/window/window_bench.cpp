@@ -9,8 +9,8 @@
 //                           window-sized blended texture a frame, same renderer and cap
 //   IdleMenu20s             the game in the menu for 20 s (1200 frames past the first 60),
 //                           against EmptyWindow20s: a window clearing every frame, same cap
-//   IdleMenuSettled         the same 20 s once the menu's decorations have come to rest
-//                           (frames 600 to 1800: nobody has touched anything for 10 s)
+//   IdleMenuSettled         20 s of the menu once its decorations have come to rest
+//                           (from 10 s on: nobody has touched anything for 10 s)
 //   StartToFirstMenuFrame   process start to the first menu frame presented, with peak RSS,
 //                           against EmptyWindowOneFrame (bench/menu's start baseline)
 
@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -300,9 +301,49 @@ void BM_IdleMenu20s(benchmark::State& s) {
   const std::string dir = (TempDir("idle") / "d").string();
   Idle(s, "IdleMenu20s", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
 }
-void BM_IdleMenuSettled(benchmark::State& s) {
-  const std::string dir = (TempDir("idle") / "d").string();
-  Idle(s, "IdleMenuSettled", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4, 600);
+// CPU seconds the process (every thread) has used so far, from /proc.
+double ProcessCpu(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char buf[1024] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  const char* p = std::strrchr(buf, ')');  // the name may hold spaces
+  unsigned long long ut = 0, st = 0;
+  if (!p || n == 0 ||
+      std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) != 2)
+    return 0;
+  return static_cast<double>(ut + st) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A cost this small drowns in the start's noise as a difference of two runs: sampled
+// inside one run instead, from 10 s (nobody has touched anything for 10 s) to 30 s.
+void BM_IdleMenuSettled(benchmark::State& state) {
+  const auto dir = TempDir("idle");
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    const std::string data = (dir / "d").string();
+    std::vector<std::string> args = {BV_GAME_BINARY, "--scene",    "Menu", "--frames",
+                                     "2000",         "--data-dir", data};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double cpu0 = ProcessCpu(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const double cpu1 = ProcessCpu(pid);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    g_figures["IdleMenuSettled"]["cores"] = state.counters["cores"] = (cpu1 - cpu0) / wall;
+  }
+  std::filesystem::remove_all(dir);
 }
 void BM_EmptyWindow20s(benchmark::State& s) { Idle(s, "EmptyWindow20s", {BV_EMPTY_WINDOW_BINARY, ""}, 1); }
 BENCHMARK(BM_IdleMenu20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
