@@ -1,10 +1,12 @@
 #include "game/menu/menu_manager.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/base/log.h"
 #include "engine/core/tweens.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -183,8 +185,13 @@ void MenuManager::InitViews() {
         auto* rt = l ? l->getComponent<ui::RectTransform>() : nullptr;
         if (!rt || IsReducedMotion()) return;
         const bv::Vec2 base = rt->anchoredPosition();
+        // In whole screen pixels: at 30 units a second a finer step cannot be seen, and the
+        // frames between steps show the same picture, so they are not drawn.
+        const auto* canvas = l->getComponentInParent<ui::Canvas>();
         bv::tw::value(*l, 0, -30, 1.0,
-                      [rt, base](float dy) {
+                      [rt, base, canvas](float dy) {
+                        const float px = canvas ? canvas->scale() : 0;
+                        if (px > 0) dy = std::round(dy * px) / px;
                         rt->setAnchoredPosition({base.x, base.y + dy});
                       })
             .setEase(bv::Ease::Linear)
