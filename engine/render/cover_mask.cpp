@@ -12,6 +12,18 @@ uint64_t span(int from, int to) {
   return high & ~((1ull << from) - 1);
 }
 
+// The first and one past the last open (unset) pixel of a row within [r.x0, r.x1), widening
+// [x0, x1); untouched when the row has none there.
+void widenByOpen(const uint64_t* row, const PixelRect& r, int& x0, int& x1) {
+  const int w0 = r.x0 / 64, w1 = (r.x1 - 1) / 64;
+  for (int w = w0; w <= w1; ++w) {
+    const uint64_t open = ~row[w] & span(w == w0 ? r.x0 % 64 : 0, w == w1 ? (r.x1 - 1) % 64 + 1 : 64);
+    if (!open) continue;
+    x0 = std::min(x0, w * 64 + std::countr_zero(open));
+    x1 = std::max(x1, w * 64 + 64 - std::countl_zero(open));
+  }
+}
+
 }  // namespace
 
 void CoverMask::reset(int width, int height) {
@@ -52,19 +64,16 @@ bool CoverMask::covered(PixelRect r) const {
 
 PixelRect CoverMask::uncoveredBounds(PixelRect r) const {
   r = clamp(r);
-  PixelRect out{r.x1, r.y1, r.x0, r.y0};
   if (r.empty()) return {};
-  const int w0 = r.x0 / 64, w1 = (r.x1 - 1) / 64;
+  PixelRect out{r.x1, r.y1, r.x0, r.y0};
   for (int y = r.y0; y < r.y1; ++y) {
-    const uint64_t* row = &bits_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
-    for (int w = w0; w <= w1; ++w) {
-      const uint64_t open = ~row[w] & span(w == w0 ? r.x0 % 64 : 0, w == w1 ? (r.x1 - 1) % 64 + 1 : 64);
-      if (!open) continue;
-      out.x0 = std::min(out.x0, w * 64 + std::countr_zero(open));
-      out.x1 = std::max(out.x1, w * 64 + 64 - std::countl_zero(open));
-      out.y0 = std::min(out.y0, y);
-      out.y1 = std::max(out.y1, y + 1);
-    }
+    int x0 = r.x1, x1 = r.x0;
+    widenByOpen(row(y), r, x0, x1);
+    if (x1 <= x0) continue;
+    out.x0 = std::min(out.x0, x0);
+    out.x1 = std::max(out.x1, x1);
+    out.y0 = std::min(out.y0, y);
+    out.y1 = std::max(out.y1, y + 1);
   }
   return out.empty() ? PixelRect{} : out;
 }
@@ -72,20 +81,11 @@ PixelRect CoverMask::uncoveredBounds(PixelRect r) const {
 int CoverMask::uncoveredRowBounds(PixelRect r, PixelRect* out, int max) const {
   r = clamp(r);
   if (r.empty()) return 0;
-  const int w0 = r.x0 / 64, w1 = (r.x1 - 1) / 64;
   int n = 0;
   PixelRect run{};
   for (int y = r.y0; y <= r.y1; ++y) {
     PixelRect b{r.x1, y, r.x0, y + 1};
-    if (y < r.y1) {
-      const uint64_t* row = &bits_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
-      for (int w = w0; w <= w1; ++w) {
-        const uint64_t open = ~row[w] & span(w == w0 ? r.x0 % 64 : 0, w == w1 ? (r.x1 - 1) % 64 + 1 : 64);
-        if (!open) continue;
-        b.x0 = std::min(b.x0, w * 64 + std::countr_zero(open));
-        b.x1 = std::max(b.x1, w * 64 + 64 - std::countl_zero(open));
-      }
-    }
+    if (y < r.y1) widenByOpen(row(y), r, b.x0, b.x1);
     const bool open = y < r.y1 && b.x1 > b.x0;
     if (!run.empty() && open && b.x0 == run.x0 && b.x1 == run.x1) {
       run.y1 = y + 1;
