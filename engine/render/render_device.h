@@ -43,6 +43,15 @@ class RenderDevice {
   // after the same count shows the same picture.
   uint64_t textureChanges() const { return textureChanges_; }
   virtual TextureId createTexture(const Image& image, bool smooth = true) = 0;
+  // A texture whose pixels all arrive through updateTexture (undefined until then), so the
+  // caller never holds the whole picture.
+  virtual TextureId createTextureForUpload(int width, int height, bool smooth) {
+    Image blank;
+    blank.width = width;
+    blank.height = height;
+    blank.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    return createTexture(blank, smooth);
+  }
   virtual void updateTexture(TextureId id, int x, int y, const Image& pixels) = 0;
   virtual void destroyTexture(TextureId id) = 0;
   virtual Vec2 outputSize() const = 0;

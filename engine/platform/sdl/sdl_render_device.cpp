@@ -55,13 +55,19 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 TextureId SdlRenderDevice::createTexture(const Image& image, bool smooth) {
   if (image.empty()) return 0;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                     image.width, image.height);
+  const TextureId id = createTextureForUpload(image.width, image.height, smooth);
+  if (id) SDL_UpdateTexture(textures_[id], nullptr, image.rgba.data(), image.width * 4);
+  return id;
+}
+
+TextureId SdlRenderDevice::createTextureForUpload(int width, int height, bool smooth) {
+  if (width <= 0 || height <= 0) return 0;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) {
-    log::error("Texture ", image.width, "x", image.height, " failed: ", SDL_GetError());
+    log::error("Texture ", width, "x", height, " failed: ", SDL_GetError());
     return 0;
   }
-  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const TextureId id = next_++;
