@@ -9,11 +9,13 @@
 //                           window-sized blended texture a frame, same renderer and cap
 //   IdleMenu20s             the game in the menu for 20 s (1200 frames past the first 60),
 //                           against EmptyWindow20s: a window clearing every frame, same cap
-//   StartToFirstMenuFrame   process start to the first menu frame presented, with peak RSS,
-//                           against EmptyWindowOneFrame (bench/menu's start baseline)
+//   StartToFirstMenuFrame   process start to the first menu frame presented (the line the game
+//                           logs then), with the run to its exit and its peak RSS, against
+//                           EmptyWindowOneFrame (bench/menu's start baseline, same line)
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -105,16 +108,32 @@ struct VirtualDisplay {
 struct ChildRun {
   bool ok = false;
   double wall = 0, cpu = 0, peakMiB = 0;
+  double firstFrame = -1;  // seconds from the spawn to the first frame shown; -1: not reported
 };
+
+// Both the game and the empty window write this line on standard error when their first frame
+// is presented, with the steady clock (the same in every process) at that moment.
+double FirstFrameClock(const std::filesystem::path& errFile) {
+  std::FILE* f = std::fopen(errFile.c_str(), "r");
+  if (!f) return -1;
+  double us = -1;
+  char line[512];
+  while (us < 0 && std::fgets(line, sizeof line, f))
+    if (const char* at = std::strstr(line, "first frame shown (steady clock "))
+      us = std::strtod(at + std::strlen("first frame shown (steady clock "), nullptr);
+  std::fclose(f);
+  return us < 0 ? -1 : us * 1e-6;
+}
 
 ChildRun Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const std::filesystem::path errFile = TempDir("stderr");
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", 1, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   ChildRun run;
   const auto t0 = Clock::now();
@@ -129,27 +148,34 @@ ChildRun Spawn(const std::vector<std::string>& args) {
             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
   run.peakMiB = static_cast<double>(u.ru_maxrss) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (const double shown = FirstFrameClock(errFile); shown >= 0)
+    run.firstFrame = shown - std::chrono::duration<double>(t0.time_since_epoch()).count();
+  std::filesystem::remove(errFile);
   return run;
 }
 
 // First, while this program is still small: a spawned child shares its parent's memory until
-// it runs the program, and the peak it reports counts that too.
+// it runs the program, and the peak it reports counts that too. The time is to the first frame
+// shown (the child's own line); the whole run to its exit and the peak RSS of the whole run are
+// reported beside it.
 void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
-  double wall = 0, peak = 0;
+  double first = 0, wall = 0, peak = 0;
   int runs = 0;
   for (auto _ : state) {
     const ChildRun run = Spawn(args);
-    if (!run.ok) {
-      state.SkipWithError("the program did not run");
+    if (!run.ok || run.firstFrame < 0) {
+      state.SkipWithError(run.ok ? "no first frame was reported" : "the program did not run");
       break;
     }
-    state.SetIterationTime(run.wall);
+    state.SetIterationTime(run.firstFrame);
+    first += run.firstFrame;
     wall += run.wall;
     peak = std::max(peak, run.peakMiB);
     ++runs;
   }
   if (!runs) return;
-  g_figures[name]["ms"] = wall * 1e3 / runs;
+  g_figures[name]["ms"] = first * 1e3 / runs;
+  g_figures[name]["exit_ms"] = state.counters["to_exit_ms"] = wall * 1e3 / runs;
   g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
 }
 void BM_StartToFirstMenuFrame(benchmark::State& s) {
@@ -305,6 +331,9 @@ BENCHMARK(BM_EmptyWindow20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv) {
   bv::log::setMinLevel(bv::LogLevel::Error);
+  // The children's log files go with the rest of the run's files, not into the user's.
+  const auto stateHome = TempDir("state");
+  setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
   VirtualDisplay display;
   if (!display.start()) {
     std::fprintf(stderr, "no display and no Xvfb\n");
@@ -313,6 +342,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(stateHome);
 
   auto& g = g_figures;
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
@@ -331,11 +361,15 @@ int main(int argc, char** argv) {
     std::printf("  idle menu: %.3f cores; empty window %.3f cores: %.2fx (target 1.5x)\n",
                 g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"],
                 ratio(g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"]));
-  if (g.count("Start") && g.count("EmptyStart"))
-    std::printf(
-        "  start to the first menu frame: %.0f ms, peak %.0f MiB; empty window %.0f ms, %.0f MiB: %.2fx "
-        "(target 1.5x, 80 MiB)\n",
-        g["Start"]["ms"], g["Start"]["peak_mib"], g["EmptyStart"]["ms"], g["EmptyStart"]["peak_mib"],
-        ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]));
+  if (g.count("Start") && g.count("EmptyStart")) {
+    std::printf("  start to the first menu frame shown: %.0f ms; empty window %.0f ms: %.2fx (target 1.5x)\n",
+                g["Start"]["ms"], g["EmptyStart"]["ms"], ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]));
+    std::printf("  the same runs to their exit: %.0f ms; empty window %.0f ms: %.2fx\n",
+                g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"],
+                ratio(g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"]));
+    std::printf("  peak RSS of the whole run: %.0f MiB; empty window %.0f MiB: %.2fx (target 80 MiB)\n",
+                g["Start"]["peak_mib"], g["EmptyStart"]["peak_mib"],
+                ratio(g["Start"]["peak_mib"], g["EmptyStart"]["peak_mib"]));
+  }
   return 0;
 }
