@@ -76,6 +76,22 @@ TextureId SdlRenderDevice::createTextureForUpload(int width, int height, bool sm
   return id;
 }
 
+TextureId SdlRenderDevice::createFilledTexture(int width, int height, std::array<uint8_t, 4> rgba,
+                                               bool smooth) {
+  const TextureId id = createTextureForUpload(width, height, smooth);
+  if (!id) return 0;
+  // A band of rows at a time: a whole page of one colour would cost its size again.
+  constexpr int kBandRows = 64;
+  const int rows = std::min(height, kBandRows);
+  std::vector<uint8_t> band(static_cast<size_t>(width) * static_cast<size_t>(rows) * 4);
+  for (size_t i = 0; i < band.size(); i += 4) std::copy(rgba.begin(), rgba.end(), &band[i]);
+  for (int y = 0; y < height; y += rows) {
+    const SDL_Rect r{0, y, width, std::min(rows, height - y)};
+    SDL_UpdateTexture(textures_[id], &r, band.data(), width * 4);
+  }
+  return id;
+}
+
 void SdlRenderDevice::updateTexture(TextureId id, int x, int y, const Image& px) {
   auto it = textures_.find(id);
   if (it == textures_.end() || px.empty()) return;
