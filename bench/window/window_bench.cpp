@@ -11,7 +11,8 @@
 //                           against EmptyWindow20s: a window clearing every frame, same cap
 //   StartToFirstMenuFrame   process start to the first menu frame presented (the line the game
 //                           logs then), with the run to its exit and its peak RSS, against
-//                           EmptyWindowOneFrame (bench/menu's start baseline, same line)
+//                           bench/menu's empty window drawing one frame (its start baseline),
+//                           started right after the game in every iteration
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -155,37 +157,51 @@ ChildRun Spawn(const std::vector<std::string>& args) {
 }
 
 // First, while this program is still small: a spawned child shares its parent's memory until
-// it runs the program, and the peak it reports counts that too. The time is to the first frame
-// shown (the child's own line); the whole run to its exit and the peak RSS of the whole run are
-// reported beside it.
-void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
-  double first = 0, wall = 0, peak = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const ChildRun run = Spawn(args);
-    if (!run.ok || run.firstFrame < 0) {
-      state.SkipWithError(run.ok ? "no first frame was reported" : "the program did not run");
-      break;
-    }
-    state.SetIterationTime(run.firstFrame);
-    first += run.firstFrame;
-    wall += run.wall;
-    peak = std::max(peak, run.peakMiB);
-    ++runs;
-  }
-  if (!runs) return;
-  g_figures[name]["ms"] = first * 1e3 / runs;
-  g_figures[name]["exit_ms"] = state.counters["to_exit_ms"] = wall * 1e3 / runs;
-  g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
+// it runs the program, and the peak it reports counts that too. Each iteration starts the game
+// and then the empty window, so both see the same load on a shared machine; the figures are
+// medians. The time is to the first frame shown (each child's own line); the run to its exit
+// and the peak RSS of the whole run are reported beside it.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
-void BM_StartToFirstMenuFrame(benchmark::State& s) {
+void BM_StartToFirstMenuFrame(benchmark::State& state) {
   const auto dir = TempDir("start");
-  Start(s, "Start", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "1", "--data-dir", (dir / "d").string()});
+  const std::vector<std::string> game = {BV_GAME_BINARY, "--scene",           "Menu", "--frames", "1",
+                                         "--data-dir",   (dir / "d").string()};
+  const std::vector<std::string> empty = {BV_EMPTY_WINDOW_BINARY};
+  std::vector<double> first[2], exit[2], ratios;
+  double peak[2] = {0, 0};
+  for (auto _ : state) {
+    ChildRun run[2];
+    for (int k = 0; k < 2; ++k) {
+      run[k] = Spawn(k ? empty : game);
+      if (!run[k].ok || run[k].firstFrame < 0) {
+        state.SkipWithError(run[k].ok ? "no first frame was reported" : "the program did not run");
+        break;
+      }
+      first[k].push_back(run[k].firstFrame * 1e3);
+      exit[k].push_back(run[k].wall * 1e3);
+      peak[k] = std::max(peak[k], run[k].peakMiB);
+    }
+    if (state.error_occurred()) break;
+    state.SetIterationTime(run[0].firstFrame);
+    ratios.push_back(run[0].firstFrame / run[1].firstFrame);
+  }
   std::filesystem::remove_all(dir);
+  if (ratios.empty()) return;
+  const char* names[2] = {"Start", "EmptyStart"};
+  for (int k = 0; k < 2; ++k) {
+    g_figures[names[k]]["ms"] = Median(first[k]);
+    g_figures[names[k]]["exit_ms"] = Median(exit[k]);
+    g_figures[names[k]]["peak_mib"] = peak[k];
+  }
+  g_figures["Start"]["ratio"] = state.counters["ratio_to_empty"] = Median(ratios);
+  state.counters["empty_ms"] = Median(first[1]);
+  state.counters["peak_rss_mib"] = peak[0];
+  state.counters["empty_peak_rss_mib"] = peak[1];
 }
-void BM_EmptyWindowOneFrame(benchmark::State& s) { Start(s, "EmptyStart", {BV_EMPTY_WINDOW_BINARY}); }
-BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_EmptyWindowOneFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Level 910 in a window, as the play scene builds it, past its fly-in.
 struct PlayWindow {
@@ -362,8 +378,11 @@ int main(int argc, char** argv) {
                 g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"],
                 ratio(g["IdleMenu20s"]["cores"], g["EmptyWindow20s"]["cores"]));
   if (g.count("Start") && g.count("EmptyStart")) {
-    std::printf("  start to the first menu frame shown: %.0f ms; empty window %.0f ms: %.2fx (target 1.5x)\n",
-                g["Start"]["ms"], g["EmptyStart"]["ms"], ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]));
+    std::printf(
+        "  start to the first menu frame shown (medians): %.0f ms; empty window %.0f ms: %.2fx, median of "
+        "the pairs' ratios %.2fx (target 1.5x)\n",
+        g["Start"]["ms"], g["EmptyStart"]["ms"], ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]),
+        g["Start"]["ratio"]);
     std::printf("  the same runs to their exit: %.0f ms; empty window %.0f ms: %.2fx\n",
                 g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"],
                 ratio(g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"]));
