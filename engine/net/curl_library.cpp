@@ -17,7 +17,7 @@ bool bind(void* handle, const char* name, F& to) {
   return to != nullptr;
 }
 
-const CurlLibrary* open() {
+const CurlLibrary* load() {
   void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
@@ -26,21 +26,10 @@ const CurlLibrary* open() {
   }
   // Kept open for the rest of the run, as a linked library would be.
   static CurlLibrary lib;
-  const bool all =
-      bind(handle, "curl_global_init", lib.global_init) & bind(handle, "curl_easy_init", lib.easy_init) &
-      bind(handle, "curl_easy_cleanup", lib.easy_cleanup) &
-      bind(handle, "curl_easy_setopt", lib.easy_setopt) &
-      bind(handle, "curl_easy_getinfo", lib.easy_getinfo) &
-      bind(handle, "curl_easy_strerror", lib.easy_strerror) &
-      bind(handle, "curl_slist_append", lib.slist_append) &
-      bind(handle, "curl_slist_free_all", lib.slist_free_all) &
-      bind(handle, "curl_multi_init", lib.multi_init) &
-      bind(handle, "curl_multi_cleanup", lib.multi_cleanup) &
-      bind(handle, "curl_multi_add_handle", lib.multi_add_handle) &
-      bind(handle, "curl_multi_remove_handle", lib.multi_remove_handle) &
-      bind(handle, "curl_multi_perform", lib.multi_perform) &
-      bind(handle, "curl_multi_info_read", lib.multi_info_read) &
-      bind(handle, "curl_multi_poll", lib.multi_poll) & bind(handle, "curl_multi_wakeup", lib.multi_wakeup);
+  bool all = true;
+#define BV_CURL_BIND(name) all = bind(handle, "curl_" #name, lib.name) && all;
+  BV_CURL_FUNCTIONS(BV_CURL_BIND)
+#undef BV_CURL_BIND
   if (!all) return nullptr;
   if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     log::error("Network: libcurl would not initialise");
@@ -52,7 +41,7 @@ const CurlLibrary* open() {
 }  // namespace
 
 const CurlLibrary* curlLibrary() {
-  static const CurlLibrary* const lib = open();
+  static const CurlLibrary* const lib = load();
   return lib;
 }
 
