@@ -17,6 +17,7 @@ namespace bv::net {
 // clang-format on
 
 struct CurlLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the member's name
 #define BV_CURL_MEMBER(name) decltype(&curl_##name) name = nullptr;
   BV_CURL_FUNCTIONS(BV_CURL_MEMBER)
 #undef BV_CURL_MEMBER
