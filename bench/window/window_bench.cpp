@@ -13,6 +13,8 @@
 //                           logs then), with the run to its exit and its peak RSS, against
 //                           bench/menu's empty window drawing one frame (its start baseline),
 //                           started right after the game in every iteration
+//
+// BV_BENCH_GAME=PATH measures another build of the game against the same baselines.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -107,6 +109,13 @@ struct VirtualDisplay {
   }
 };
 
+// BV_BENCH_GAME runs another build of the game (an older one, to compare) against the same
+// baselines.
+std::string GameBinary() {
+  const char* other = std::getenv("BV_BENCH_GAME");
+  return other && *other ? other : BV_GAME_BINARY;
+}
+
 struct ChildRun {
   bool ok = false;
   double wall = 0, cpu = 0, peakMiB = 0;
@@ -167,8 +176,8 @@ double Median(std::vector<double> v) {
 }
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
   const auto dir = TempDir("start");
-  const std::vector<std::string> game = {BV_GAME_BINARY, "--scene",           "Menu", "--frames", "1",
-                                         "--data-dir",   (dir / "d").string()};
+  const std::vector<std::string> game = {GameBinary(), "--scene",           "Menu", "--frames", "1",
+                                         "--data-dir", (dir / "d").string()};
   const std::vector<std::string> empty = {BV_EMPTY_WINDOW_BINARY};
   std::vector<double> first[2], exit[2], ratios;
   double peak[2] = {0, 0};
@@ -337,7 +346,7 @@ void Idle(benchmark::State& state, const std::string& name, std::vector<std::str
 }
 void BM_IdleMenu20s(benchmark::State& s) {
   const std::string dir = (TempDir("idle") / "d").string();
-  Idle(s, "IdleMenu20s", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
+  Idle(s, "IdleMenu20s", {GameBinary(), "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
 }
 void BM_EmptyWindow20s(benchmark::State& s) { Idle(s, "EmptyWindow20s", {BV_EMPTY_WINDOW_BINARY, ""}, 1); }
 BENCHMARK(BM_IdleMenu20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
