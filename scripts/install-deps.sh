@@ -9,7 +9,7 @@ packages=(
   # checks: make tidy, make format-check
   clang-tidy-14 clang-format-14
   # engine and game
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libogg-dev libgl1-mesa-dri
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libogg-dev libgl1-mesa-dri libpng-dev
   nlohmann-json3-dev libzstd-dev libsqlite3-dev libcurl4-openssl-dev libfmt-dev librsvg2-dev
   # art sources baked at build time
   fonts-noto-color-emoji fonts-quicksand fonts-comfortaa

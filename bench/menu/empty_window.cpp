@@ -2,10 +2,13 @@
 // draws one cleared frame and quits. Without a display it uses SDL's offscreen video driver.
 // With a frame count (`empty_window 1200`) it instead keeps the window open for that many
 // cleared frames on the game window's renderer (accelerated, vsync) and its 60 Hz cap: the
-// floor of an idle window.
+// floor of an idle window. Its first presented frame is reported on standard error as the
+// game reports its own.
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    if (i == 0) {
+      // The game's line (engine/platform/sdl), so bench/window times both starts alike.
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      std::fprintf(
+          stderr, "Window: first frame shown (steady clock %lld us)\n",
+          static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    }
     if (frames > 0) {
       const double dt = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
       if (dt < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - dt) * 1000.0));

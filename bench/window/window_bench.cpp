@@ -11,17 +11,23 @@
 //                           against EmptyWindow20s: a window clearing every frame, same cap
 //   IdleMenuSettled         20 s of the menu once its decorations have come to rest
 //                           (from 10 s on: nobody has touched anything for 10 s)
-//   StartToFirstMenuFrame   process start to the first menu frame presented, with peak RSS,
-//                           against EmptyWindowOneFrame (bench/menu's start baseline)
+//   StartToFirstMenuFrame   process start to the first menu frame presented (the line the game
+//                           logs then), with the run to its exit and its peak RSS, against
+//                           bench/menu's empty window drawing one frame (its start baseline),
+//                           started right after the game in every iteration
+//
+// BV_BENCH_GAME=PATH measures another build of the game against the same baselines.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,19 +111,42 @@ struct VirtualDisplay {
   }
 };
 
+// BV_BENCH_GAME runs another build of the game (an older one, to compare) against the same
+// baselines.
+std::string GameBinary() {
+  const char* other = std::getenv("BV_BENCH_GAME");
+  return other && *other ? other : BV_GAME_BINARY;
+}
+
 struct ChildRun {
   bool ok = false;
   double wall = 0, cpu = 0, peakMiB = 0;
+  double firstFrame = -1;  // seconds from the spawn to the first frame shown; -1: not reported
 };
+
+// Both the game and the empty window write this line on standard error when their first frame
+// is presented, with the steady clock (the same in every process) at that moment.
+double FirstFrameClock(const std::filesystem::path& errFile) {
+  std::FILE* f = std::fopen(errFile.c_str(), "r");
+  if (!f) return -1;
+  double us = -1;
+  char line[512];
+  while (us < 0 && std::fgets(line, sizeof line, f))
+    if (const char* at = std::strstr(line, "first frame shown (steady clock "))
+      us = std::strtod(at + std::strlen("first frame shown (steady clock "), nullptr);
+  std::fclose(f);
+  return us < 0 ? -1 : us * 1e-6;
+}
 
 ChildRun Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const std::filesystem::path errFile = TempDir("stderr");
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", 1, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   ChildRun run;
   const auto t0 = Clock::now();
@@ -132,37 +161,58 @@ ChildRun Spawn(const std::vector<std::string>& args) {
             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
   run.peakMiB = static_cast<double>(u.ru_maxrss) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (const double shown = FirstFrameClock(errFile); shown >= 0)
+    run.firstFrame = shown - std::chrono::duration<double>(t0.time_since_epoch()).count();
+  std::filesystem::remove(errFile);
   return run;
 }
 
 // First, while this program is still small: a spawned child shares its parent's memory until
-// it runs the program, and the peak it reports counts that too.
-void Start(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
-  double wall = 0, peak = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const ChildRun run = Spawn(args);
-    if (!run.ok) {
-      state.SkipWithError("the program did not run");
-      break;
-    }
-    state.SetIterationTime(run.wall);
-    wall += run.wall;
-    peak = std::max(peak, run.peakMiB);
-    ++runs;
-  }
-  if (!runs) return;
-  g_figures[name]["ms"] = wall * 1e3 / runs;
-  g_figures[name]["peak_mib"] = state.counters["peak_rss_mib"] = peak;
+// it runs the program, and the peak it reports counts that too. Each iteration starts the game
+// and then the empty window, so both see the same load on a shared machine; the figures are
+// medians. The time is to the first frame shown (each child's own line); the run to its exit
+// and the peak RSS of the whole run are reported beside it.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
-void BM_StartToFirstMenuFrame(benchmark::State& s) {
+void BM_StartToFirstMenuFrame(benchmark::State& state) {
   const auto dir = TempDir("start");
-  Start(s, "Start", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "1", "--data-dir", (dir / "d").string()});
+  const std::vector<std::string> game = {GameBinary(), "--scene",           "Menu", "--frames", "1",
+                                         "--data-dir", (dir / "d").string()};
+  const std::vector<std::string> empty = {BV_EMPTY_WINDOW_BINARY};
+  std::vector<double> first[2], exit[2], ratios;
+  double peak[2] = {0, 0};
+  for (auto _ : state) {
+    ChildRun run[2];
+    for (int k = 0; k < 2; ++k) {
+      run[k] = Spawn(k ? empty : game);
+      if (!run[k].ok || run[k].firstFrame < 0) {
+        state.SkipWithError(run[k].ok ? "no first frame was reported" : "the program did not run");
+        break;
+      }
+      first[k].push_back(run[k].firstFrame * 1e3);
+      exit[k].push_back(run[k].wall * 1e3);
+      peak[k] = std::max(peak[k], run[k].peakMiB);
+    }
+    if (state.error_occurred()) break;
+    state.SetIterationTime(run[0].firstFrame);
+    ratios.push_back(run[0].firstFrame / run[1].firstFrame);
+  }
   std::filesystem::remove_all(dir);
+  if (ratios.empty()) return;
+  const char* names[2] = {"Start", "EmptyStart"};
+  for (int k = 0; k < 2; ++k) {
+    g_figures[names[k]]["ms"] = Median(first[k]);
+    g_figures[names[k]]["exit_ms"] = Median(exit[k]);
+    g_figures[names[k]]["peak_mib"] = peak[k];
+  }
+  g_figures["Start"]["ratio"] = state.counters["ratio_to_empty"] = Median(ratios);
+  state.counters["empty_ms"] = Median(first[1]);
+  state.counters["peak_rss_mib"] = peak[0];
+  state.counters["empty_peak_rss_mib"] = peak[1];
 }
-void BM_EmptyWindowOneFrame(benchmark::State& s) { Start(s, "EmptyStart", {BV_EMPTY_WINDOW_BINARY}); }
-BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_EmptyWindowOneFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Level 910 in a window, as the play scene builds it, past its fly-in.
 struct PlayWindow {
@@ -299,7 +349,7 @@ void Idle(benchmark::State& state, const std::string& name, std::vector<std::str
 }
 void BM_IdleMenu20s(benchmark::State& s) {
   const std::string dir = (TempDir("idle") / "d").string();
-  Idle(s, "IdleMenu20s", {BV_GAME_BINARY, "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
+  Idle(s, "IdleMenu20s", {GameBinary(), "--scene", "Menu", "--frames", "", "--data-dir", dir}, 4);
 }
 // CPU seconds the process (every thread) has used so far, from /proc.
 double ProcessCpu(pid_t pid) {
@@ -323,8 +373,7 @@ void BM_IdleMenuSettled(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     const std::string data = (dir / "d").string();
-    std::vector<std::string> args = {BV_GAME_BINARY, "--scene",    "Menu", "--frames",
-                                     "2000",         "--data-dir", data};
+    std::vector<std::string> args = {GameBinary(), "--scene", "Menu", "--frames", "2000", "--data-dir", data};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -354,6 +403,9 @@ BENCHMARK(BM_EmptyWindow20s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv) {
   bv::log::setMinLevel(bv::LogLevel::Error);
+  // The children's log files go with the rest of the run's files, not into the user's.
+  const auto stateHome = TempDir("state");
+  setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
   VirtualDisplay display;
   if (!display.start()) {
     std::fprintf(stderr, "no display and no Xvfb\n");
@@ -362,6 +414,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(stateHome);
 
   auto& g = g_figures;
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
@@ -383,11 +436,18 @@ int main(int argc, char** argv) {
   if (g.count("IdleMenuSettled") && g.count("EmptyWindow20s"))
     std::printf("  idle menu at rest: %.3f cores: %.2fx the empty window\n", g["IdleMenuSettled"]["cores"],
                 ratio(g["IdleMenuSettled"]["cores"], g["EmptyWindow20s"]["cores"]));
-  if (g.count("Start") && g.count("EmptyStart"))
+  if (g.count("Start") && g.count("EmptyStart")) {
     std::printf(
-        "  start to the first menu frame: %.0f ms, peak %.0f MiB; empty window %.0f ms, %.0f MiB: %.2fx "
-        "(target 1.5x, 80 MiB)\n",
-        g["Start"]["ms"], g["Start"]["peak_mib"], g["EmptyStart"]["ms"], g["EmptyStart"]["peak_mib"],
-        ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]));
+        "  start to the first menu frame shown (medians): %.0f ms; empty window %.0f ms: %.2fx, median of "
+        "the pairs' ratios %.2fx (target 1.5x)\n",
+        g["Start"]["ms"], g["EmptyStart"]["ms"], ratio(g["Start"]["ms"], g["EmptyStart"]["ms"]),
+        g["Start"]["ratio"]);
+    std::printf("  the same runs to their exit: %.0f ms; empty window %.0f ms: %.2fx\n",
+                g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"],
+                ratio(g["Start"]["exit_ms"], g["EmptyStart"]["exit_ms"]));
+    std::printf("  peak RSS of the whole run: %.0f MiB; empty window %.0f MiB: %.2fx (target 80 MiB)\n",
+                g["Start"]["peak_mib"], g["EmptyStart"]["peak_mib"],
+                ratio(g["Start"]["peak_mib"], g["EmptyStart"]["peak_mib"]));
+  }
   return 0;
 }

@@ -1,22 +1,23 @@
 #include "engine/net/curl_transport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/net/curl_library.h"
 
 namespace bv::net {
 namespace {
 
+const CurlLibrary& curl();
+
 struct EasyCloser {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { curl().easy_cleanup(c); }
 };
 struct ListCloser {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl().slist_free_all(l); }
 };
 
 // One running transfer; owned by the worker.
@@ -83,10 +84,8 @@ HttpError classify(CURLcode rc, bool tooLarge) {
   }
 }
 
-bool globalInit() {
-  static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ok;
-}
+// Only read once a transport is usable, which needs the library loaded.
+const CurlLibrary& curl() { return *curlLibrary(); }
 
 }  // namespace
 
@@ -101,11 +100,11 @@ struct CurlTransport::Shared {
 
 CurlTransport::CurlTransport(CurlTransportOptions options)
     : options_(options), shared_(std::make_shared<Shared>()) {
-  if (!globalInit()) {
+  if (!curlLibrary()) {
     log::error("Network: libcurl could not start; every request will fail");
     return;
   }
-  shared_->multi = curl_multi_init();
+  shared_->multi = curl().multi_init();
   if (!shared_->multi) {
     log::error("Network: libcurl could not start; every request will fail");
     return;
@@ -116,9 +115,9 @@ CurlTransport::CurlTransport(CurlTransportOptions options)
 CurlTransport::~CurlTransport() {
   callbacks_.clear();
   shared_->stop = true;
-  if (shared_->multi) curl_multi_wakeup(shared_->multi);
+  if (shared_->multi) curl().multi_wakeup(shared_->multi);
   if (worker_.joinable()) worker_.join();
-  if (shared_->multi) curl_multi_cleanup(shared_->multi);
+  if (shared_->multi) curl().multi_cleanup(shared_->multi);
 }
 
 bool CurlTransport::usable() const { return shared_->multi != nullptr; }
@@ -142,7 +141,7 @@ uint64_t CurlTransport::send(HttpRequest request, HttpCallback done) {
     std::lock_guard lock(shared_->mutex);
     shared_->incoming.push_back(std::move(t));
   }
-  curl_multi_wakeup(shared_->multi);
+  curl().multi_wakeup(shared_->multi);
   return id;
 }
 
@@ -176,14 +175,14 @@ void CurlTransport::cancelAll() {
     shared_->done.clear();
     shared_->dropRunning = true;
   }
-  curl_multi_wakeup(shared_->multi);
+  curl().multi_wakeup(shared_->multi);
 }
 
 void CurlTransport::run() {
   Shared& s = *shared_;
   std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
   auto removeAll = [&] {
-    for (auto& [easy, t] : running) curl_multi_remove_handle(s.multi, easy);
+    for (auto& [easy, t] : running) curl().multi_remove_handle(s.multi, easy);
     running.clear();
   };
   try {
@@ -198,7 +197,7 @@ void CurlTransport::run() {
         }
       }
       for (auto& t : fresh) {
-        t->easy.reset(curl_easy_init());
+        t->easy.reset(curl().easy_init());
         CURL* e = t->easy.get();
         if (!e) {
           t->response.error = HttpError::Failed;
@@ -207,56 +206,57 @@ void CurlTransport::run() {
           s.done.emplace_back(t->id, std::move(t->response));
           continue;
         }
-        curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(t->request.timeoutSeconds, 10.0));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(t->request.connectTimeoutSeconds, 5.0));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(t->request.timeoutSeconds, 10.0));
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(t->request.connectTimeoutSeconds, 5.0));
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         if (t->request.method == "GET") {
-          curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+          curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else {
-          curl_easy_setopt(e, CURLOPT_POST, 1L);
-          curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
-          curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+          curl().easy_setopt(e, CURLOPT_POST, 1L);
+          curl().easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.c_str());
+          curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
           if (t->request.method != "POST")
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
+            curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->request.method.c_str());
         }
         curl_slist* list = nullptr;
         // No "Expect: 100-continue" round trip for small bodies.
-        list = curl_slist_append(list, "Expect:");
+        list = curl().slist_append(list, "Expect:");
         for (const auto& [name, value] : t->request.headers)
-          list = curl_slist_append(list, (name + ": " + value).c_str());
+          list = curl().slist_append(list, (name + ": " + value).c_str());
         t->headers.reset(list);
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
-        curl_multi_add_handle(s.multi, e);
+        curl().easy_setopt(e, CURLOPT_HTTPHEADER, list);
+        curl().multi_add_handle(s.multi, e);
         running.emplace(e, std::move(t));
       }
 
       int still = 0;
-      curl_multi_perform(s.multi, &still);
+      curl().multi_perform(s.multi, &still);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+      while (CURLMsg* msg = curl().multi_info_read(s.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = running.find(msg->easy_handle);
         if (it == running.end()) continue;
         Transfer& t = *it->second;
         long status = 0;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
         t.response.status = static_cast<int>(status);
         t.response.error = classify(msg->data.result, t.tooLarge);
-        if (t.response.error != HttpError::None) t.response.errorText = curl_easy_strerror(msg->data.result);
-        curl_multi_remove_handle(s.multi, msg->easy_handle);
+        if (t.response.error != HttpError::None)
+          t.response.errorText = curl().easy_strerror(msg->data.result);
+        curl().multi_remove_handle(s.multi, msg->easy_handle);
         {
           std::lock_guard lock(s.mutex);
           s.done.emplace_back(t.id, std::move(t.response));
         }
         running.erase(it);
       }
-      curl_multi_poll(s.multi, nullptr, 0, 50, nullptr);
+      curl().multi_poll(s.multi, nullptr, 0, 50, nullptr);
     }
   } catch (...) {
     // Only allocation can throw here; the transfers are dropped and the worker ends.

@@ -1,23 +1,22 @@
 #include "engine/net/url_encode.h"
 
-#include <curl/curl.h>
-
-#include <climits>
-#include <memory>
-
 namespace bv::net {
 
 std::string urlEncode(std::string_view text) {
-  // curl reads a length of 0 as "up to the first NUL", and takes an int.
-  if (text.empty()) return {};
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  constexpr size_t kChunk = INT_MAX / 4;
-  for (size_t at = 0; at < text.size(); at += kChunk) {
-    const std::string_view part = text.substr(at, kChunk);
-    const std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, part.data(), static_cast<int>(part.size())), &curl_free);
-    if (!escaped) return {};
-    out += escaped.get();
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
   }
   return out;
 }

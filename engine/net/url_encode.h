@@ -1,6 +1,7 @@
 #pragma once
-// Percent-encoding for query values and path parts, over curl's escaping, so every
-// address the game builds encodes the same way.
+// Percent-encoding for query values and path parts, so every address the game builds encodes
+// the same way (RFC 3986's unreserved set, as curl_easy_escape does; written here so that
+// building an address does not load libcurl).
 
 #include <string>
 #include <string_view>

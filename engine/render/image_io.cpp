@@ -1,49 +1,62 @@
 #include "engine/render/image_io.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
+#include <png.h>
 
 #include "engine/base/log.h"
 
 namespace bv {
+namespace {
+
+// libpng's simplified interface frees what it holds on failure and at finish; this covers the
+// paths that leave early.
+struct PngImage {
+  png_image image{};
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+};
+
+// Far above any picture the game writes or reads; a broken header must not ask for gigabytes.
+constexpr png_uint_32 kMaxSide = 16384;
+
+}  // namespace
 
 bool loadPng(const std::filesystem::path& path, Image& out) {
-  SDL_Surface* raw = IMG_Load(path.string().c_str());
-  if (!raw) {
-    log::warn("Cannot read image ", path.string(), ": ", IMG_GetError());
+  PngImage png;
+  if (!png_image_begin_read_from_file(&png.image, path.c_str())) {
+    log::warn("Cannot read image ", path.string(), ": ", png.image.message);
     return false;
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
-  SDL_FreeSurface(raw);
-  if (!s) {
-    log::warn("Cannot convert image ", path.string(), ": ", SDL_GetError());
+  if (png.image.width > kMaxSide || png.image.height > kMaxSide) {
+    log::warn("Cannot read image ", path.string(), ": ", png.image.width, "x", png.image.height,
+              " is too large");
     return false;
   }
-  out.width = s->w;
-  out.height = s->h;
-  out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * s->w * 4,
-                static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
-  SDL_FreeSurface(s);
+  png.image.format = PNG_FORMAT_RGBA;  // bytes R,G,B,A, straight alpha
+  Image image;
+  image.width = static_cast<int>(png.image.width);
+  image.height = static_cast<int>(png.image.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(png.image));
+  if (!png_image_finish_read(&png.image, nullptr, image.rgba.data(), 0, nullptr)) {
+    log::warn("Cannot read image ", path.string(), ": ", png.image.message);
+    return false;
+  }
+  out = std::move(image);
   return true;
 }
 
 bool savePng(const std::filesystem::path& path, const Image& image) {
   if (image.empty()) return false;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                         32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) {
-    log::error("Cannot write image ", path.string(), ": ", SDL_GetError());
+  PngImage png;
+  png.image.width = static_cast<png_uint_32>(image.width);
+  png.image.height = static_cast<png_uint_32>(image.height);
+  png.image.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png.image, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+    log::error("Cannot write image ", path.string(), ": ", png.image.message);
     return false;
   }
-  const bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
-  if (!ok) log::error("Cannot write image ", path.string(), ": ", IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
+  return true;
 }
 
 }  // namespace bv

@@ -3,6 +3,8 @@
 // pixels. The SDL back end implements it for the window and for the headless
 // offscreen surface; nothing above it sees SDL.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,24 @@ class RenderDevice {
   // after the same count shows the same picture.
   uint64_t textureChanges() const { return textureChanges_; }
   virtual TextureId createTexture(const Image& image, bool smooth = true) = 0;
+  // A texture whose pixels all arrive through updateTexture (undefined until then), so the
+  // caller never holds the whole picture.
+  virtual TextureId createTextureForUpload(int width, int height, bool smooth) {
+    Image blank;
+    blank.width = width;
+    blank.height = height;
+    blank.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    return createTexture(blank, smooth);
+  }
+  // A texture of one colour (straight-alpha R, G, B, A bytes).
+  virtual TextureId createFilledTexture(int width, int height, std::array<uint8_t, 4> rgba, bool smooth) {
+    Image filled;
+    filled.width = width;
+    filled.height = height;
+    filled.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < filled.rgba.size(); i += 4) std::copy(rgba.begin(), rgba.end(), &filled.rgba[i]);
+    return createTexture(filled, smooth);
+  }
   virtual void updateTexture(TextureId id, int x, int y, const Image& pixels) = 0;
   virtual void destroyTexture(TextureId id) = 0;
   virtual Vec2 outputSize() const = 0;

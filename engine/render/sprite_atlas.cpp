@@ -104,22 +104,53 @@ bool SpriteAtlas::loadPage(const std::filesystem::path& jsonFile) {
   return true;
 }
 
+namespace {
+
+// A band of about a megabyte: the only part of a page held outside its texture.
+constexpr int kBandBytes = 1 << 20;
+
+// Reads the page into a new texture (0 without a device); false (logged) when the file is
+// broken, with no texture left behind.
+bool uploadPage(const std::filesystem::path& file, RenderDevice* device, TextureId& tex) {
+  tex = 0;
+  if (file.extension() == ".png") {
+    Image image;
+    if (!loadPng(file, image)) return false;
+    if (device) tex = device->createTexture(image, true);
+    return true;
+  }
+  PageReader reader;
+  if (!reader.open(file)) return false;
+  if (device) tex = device->createTextureForUpload(reader.width(), reader.height(), true);
+  const int rows = std::max(1, kBandBytes / (reader.width() * 4));
+  Image band;
+  while (!reader.done()) {
+    const int y = reader.rowsRead();
+    if (!reader.next(band, rows)) {
+      if (tex) device->destroyTexture(tex);
+      tex = 0;
+      return false;
+    }
+    if (tex) device->updateTexture(tex, 0, y, band);
+  }
+  return true;
+}
+
+}  // namespace
+
 void SpriteAtlas::loadPixels(Page& page) const {
   page.loaded = true;
-  Image image;
-  const bool png = page.file.extension() == ".png";
+  auto device = device_.lock();
   TextureId tex = 0;
-  if (png ? loadPng(page.file, image) : loadPageFile(page.file, image)) {
-    auto device = device_.lock();
-    tex = device ? device->createTexture(image, true) : 0;
-    if (tex) textures_.push_back(tex);
-  } else {
+  const bool ok = uploadPage(page.file, device.get(), tex);
+  if (tex) textures_.push_back(tex);
+  if (!ok) {
     log::warn("Pictures of ", page.file.string(), " show as placeholders");
     tex = placeholder()->texture;
   }
   for (const auto& s : page.sprites) {
     s->texture = tex;
-    if (!image.empty()) continue;
+    if (ok) continue;
     s->u0 = s->v0 = 0;
     s->u1 = s->v1 = 1;
     s->hasOpaque = false;

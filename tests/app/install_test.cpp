@@ -132,6 +132,8 @@ TEST(Package, LintianReportsNoError) {
   const ProgramRun fields = RunProgram("dpkg-deb --field " + Quote(deb) + " Depends");
   EXPECT_NE(fields.out.find("libsdl2"), std::string::npos)
       << "dependencies from the linked libraries: " << fields.out;
+  EXPECT_NE(fields.out.find("libcurl4"), std::string::npos)
+      << "opened at run time, named by hand: " << fields.out;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The game program from outside: --version, a run without assets, and signals.
+// The game program from outside: --version, the libraries it starts with, a run without assets,
+// and signals.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,6 +41,15 @@ TEST(Program, VersionBySpellingExitCodeAndOutput) {
       EXPECT_EQ(run.out, c.out);
     }
   }
+}
+
+// Every library loaded at start costs every start; these are only for tools (image formats) or
+// for a hosted service, which opens libcurl when it is first used.
+TEST(Program, StartsWithoutTheLibrariesOnlyToolsOrHostedServicesNeed) {
+  const ProgramRun run = RunProgram("ldd " + kGame);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* lib : {"libSDL2_image", "libjpeg", "libtiff", "libwebp", "libcurl", "libssl", "libgnutls"})
+    EXPECT_EQ(run.out.find(lib), std::string::npos) << lib << " is loaded at start:\n" << run.out;
 }
 
 TEST(Program, WithoutAssetsOneLineNamesEveryPlaceAndTheRunFails) {

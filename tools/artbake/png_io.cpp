@@ -1,23 +1,20 @@
 #include "tools/artbake/png_io.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <memory>
+#include <png.h>
 
 namespace bv::artbake {
 
 Status savePng(const Image& image, const std::string& path) {
-  struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-  };
-  // SDL only reads through the pointer here, but its signature is not const-correct.
-  void* pixels = const_cast<Rgba*>(image.pixels().data());
-  std::unique_ptr<SDL_Surface, SurfaceFree> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels, image.width(), image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!surface) return Error{"cannot wrap image for " + path + ": " + SDL_GetError()};
-  if (IMG_SavePNG(surface.get(), path.c_str()) != 0)
-    return Error{"cannot write " + path + ": " + IMG_GetError()};
+  if (image.empty()) return Error{"cannot write " + path + ": the image is empty"};
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width());
+  png.height = static_cast<png_uint_32>(image.height());
+  png.format = PNG_FORMAT_RGBA;
+  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels().data(), 0, nullptr) != 0;
+  const std::string why = png.message;
+  png_image_free(&png);
+  if (!ok) return Error{"cannot write " + path + ": " + why};
   return Done{};
 }
 

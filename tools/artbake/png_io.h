@@ -1,5 +1,5 @@
 #pragma once
-// PNG output through SDL_image, straight alpha, 8 bits per channel.
+// PNG output through libpng, straight alpha, 8 bits per channel.
 
 #include <string>
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "engine/base/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -250,7 +252,16 @@ bool SdlPlatform::windowLostPicture(unsigned char event) {
 void SdlPlatform::present(World& world) {
   // An unchanged frame was not drawn; presenting would show an undefined back buffer.
   const RenderSystem* render = world.findSystem<RenderSystem>();
-  if (!render || render->frameDrawn()) device_->present();
+  if (render && !render->frameDrawn()) return;
+  device_->present();
+  if (!presented_) {
+    presented_ = true;
+    // The steady clock is the machine's monotonic one, so whoever started the game can time
+    // its start-up from this line (bench/window does).
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    log::info("Window: first frame shown (steady clock ",
+              std::chrono::duration_cast<std::chrono::microseconds>(now).count(), " us)");
+  }
 }
 
 }  // namespace bv

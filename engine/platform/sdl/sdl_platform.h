@@ -59,6 +59,7 @@ class SdlPlatform : public Platform {
   unsigned long long lastCounter_ = 0;
   std::unordered_map<long long, int> fingers_;
   bool mouseDown_ = false;
+  bool presented_ = false;
   std::filesystem::path geometryFile_;
 };
 

@@ -55,18 +55,40 @@ SdlRenderDevice::~SdlRenderDevice() {
 
 TextureId SdlRenderDevice::createTexture(const Image& image, bool smooth) {
   if (image.empty()) return 0;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                     image.width, image.height);
+  const TextureId id = createTextureForUpload(image.width, image.height, smooth);
+  if (id) SDL_UpdateTexture(textures_[id], nullptr, image.rgba.data(), image.width * 4);
+  return id;
+}
+
+TextureId SdlRenderDevice::createTextureForUpload(int width, int height, bool smooth) {
+  if (width <= 0 || height <= 0) return 0;
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) {
-    log::error("Texture ", image.width, "x", image.height, " failed: ", SDL_GetError());
+    log::error("Texture ", width, "x", height, " failed: ", SDL_GetError());
     return 0;
   }
-  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const TextureId id = next_++;
   textures_[id] = t;
   noteTextureChange();
+  return id;
+}
+
+TextureId SdlRenderDevice::createFilledTexture(int width, int height, std::array<uint8_t, 4> rgba,
+                                               bool smooth) {
+  const TextureId id = createTextureForUpload(width, height, smooth);
+  if (!id) return 0;
+  // A band of rows at a time: a whole page of one colour would cost its size again.
+  constexpr int kBandRows = 64;
+  const int rows = std::min(height, kBandRows);
+  std::vector<uint8_t> band(static_cast<size_t>(width) * static_cast<size_t>(rows) * 4);
+  for (size_t i = 0; i < band.size(); i += 4) std::copy(rgba.begin(), rgba.end(), &band[i]);
+  for (int y = 0; y < height; y += rows) {
+    const SDL_Rect r{0, y, width, std::min(rows, height - y)};
+    SDL_UpdateTexture(textures_[id], &r, band.data(), width * 4);
+  }
   return id;
 }
 

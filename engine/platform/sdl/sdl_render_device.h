@@ -22,6 +22,8 @@ class SdlRenderDevice : public RenderDevice {
   ~SdlRenderDevice() override;
 
   TextureId createTexture(const Image& image, bool smooth) override;
+  TextureId createTextureForUpload(int width, int height, bool smooth) override;
+  TextureId createFilledTexture(int width, int height, std::array<uint8_t, 4> rgba, bool smooth) override;
   void updateTexture(TextureId id, int x, int y, const Image& pixels) override;
   void destroyTexture(TextureId id) override;
   Vec2 outputSize() const override;

@@ -38,14 +38,9 @@ bool GlyphCache::usesDevice(const std::weak_ptr<RenderDevice>& device) const {
 
 bool GlyphCache::addPage(RenderDevice& device) {
   if (pageFailed_) return false;
-  Image blankPage;
-  blankPage.width = blankPage.height = options_.pageSize;
-  blankPage.rgba.resize(static_cast<size_t>(options_.pageSize) * options_.pageSize * 4);
-  for (size_t i = 0; i < blankPage.rgba.size(); i += 4) {
-    blankPage.rgba[i] = blankPage.rgba[i + 1] = blankPage.rgba[i + 2] = 255;
-    blankPage.rgba[i + 3] = 0;
-  }
-  const TextureId tex = device.createTexture(blankPage, options_.smooth);
+  // Transparent white, so filtering at a glyph's edge blends towards its own colour.
+  const TextureId tex =
+      device.createFilledTexture(options_.pageSize, options_.pageSize, {255, 255, 255, 0}, options_.smooth);
   if (tex == 0) {
     log::error("Glyph atlas page ", options_.pageSize, "x", options_.pageSize,
                " could not be created: text stops growing");
