@@ -235,7 +235,8 @@ std::unique_ptr<AudioBackend> openSdlMixerBackend(const SdlMixerOptions& options
                           0) != 0) {
     log::warn("Audio: the sound device did not open (", sdlError(), "); the game runs silently");
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The audio subsystem stays up: taking it down now waits for SDL's device hot-plug
+    // thread (up to 100 ms of the start); SDL_Quit ends it with the program.
     return nullptr;
   }
   int frequency = 0;
