@@ -130,10 +130,17 @@ void RenderSystem::buildDrawList(DrawList& out) {
   out.sort();
 }
 
+void RenderSystem::syncAtlasSize() {
+  constexpr float kHalfSizeHeight = 960.5f;
+  const float h = world_.camera().viewport.height;
+  atlas_->setHalfSize(h > 0 && h <= kHalfSizeHeight);
+}
+
 void RenderSystem::step(World&) {
   auto device = device_.lock();
   drawn_ = false;
   if (!device || paused_ || hidden_) return;
+  syncAtlasSize();
   std::swap(list_, previous_);
   buildDrawList(list_);
   drawn_ = gate_.needsDraw(list_, previous_, device->textureChanges(), device->outputSize());

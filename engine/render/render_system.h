@@ -34,7 +34,10 @@ class RenderSystem : public WorldSystem {
   std::weak_ptr<RenderDevice> deviceHandle() const { return device_; }
   SpriteAtlas& atlas() { return *atlas_; }
   void loadAtlasFolder(const std::filesystem::path& folder);
-  std::shared_ptr<const Sprite> sprite(const std::string& path) { return atlas_->get(path); }
+  std::shared_ptr<const Sprite> sprite(const std::string& path) {
+    syncAtlasSize();
+    return atlas_->get(path);
+  }
 
   // While paused the device is kept but nothing is drawn (a headless run that only wants
   // its last frame).
@@ -77,6 +80,9 @@ class RenderSystem : public WorldSystem {
   World& world_;
   std::weak_ptr<RenderDevice> device_;
   std::unique_ptr<SpriteAtlas> atlas_;
+  // The atlas is baked for the 1920-pixel-tall reference canvas: at half that height or less
+  // its pages are read at half size, drawn about one to one.
+  void syncAtlasSize();
   std::vector<SpriteRenderer*> renderers_;
   std::vector<std::pair<int, DrawHook>> hooks_;
   int nextHook_ = 1;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/render/half_size.h"
 #include "engine/render/image_io.h"
 #include "engine/render/page_file.h"
 
@@ -109,20 +110,24 @@ namespace {
 // A band of about a megabyte: the only part of a page held outside its texture.
 constexpr int kBandBytes = 1 << 20;
 
-// Reads the page into a new texture (0 without a device); false (logged) when the file is
-// broken, with no texture left behind.
-bool uploadPage(const std::filesystem::path& file, RenderDevice* device, TextureId& tex) {
+// Reads the page into a new texture (0 without a device), at half size when asked; false
+// (logged) when the file is broken, with no texture left behind.
+bool uploadPage(const std::filesystem::path& file, RenderDevice* device, bool half, TextureId& tex) {
   tex = 0;
   if (file.extension() == ".png") {
     Image image;
     if (!loadPng(file, image)) return false;
-    if (device) tex = device->createTexture(image, true);
+    if (device) tex = device->createTexture(half ? halfSize(image) : image, true);
     return true;
   }
   PageReader reader;
   if (!reader.open(file)) return false;
-  if (device) tex = device->createTextureForUpload(reader.width(), reader.height(), true);
-  const int rows = std::max(1, kBandBytes / (reader.width() * 4));
+  const int shift = half ? 1 : 0;
+  if (device)
+    tex = device->createTextureForUpload((reader.width() + shift) >> shift,
+                                         (reader.height() + shift) >> shift, true);
+  // Whole blocks of rows per band when halving: only the page's last row may stand alone.
+  const int rows = std::max(2, kBandBytes / (reader.width() * 4)) & ~1;
   Image band;
   while (!reader.done()) {
     const int y = reader.rowsRead();
@@ -131,19 +136,35 @@ bool uploadPage(const std::filesystem::path& file, RenderDevice* device, Texture
       tex = 0;
       return false;
     }
-    if (tex) device->updateTexture(tex, 0, y, band);
+    if (tex) device->updateTexture(tex, 0, y >> shift, half ? halfSize(band) : band);
   }
   return true;
 }
 
 }  // namespace
 
+void SpriteAtlas::setHalfSize(bool on) {
+  if (on == halfSize_) return;
+  halfSize_ = on;
+  auto device = device_.lock();
+  for (Page& page : pages_) {
+    if (!page.loaded) continue;
+    if (page.texture && device) {
+      device->destroyTexture(page.texture);
+      std::erase(textures_, page.texture);
+    }
+    page.texture = 0;
+    loadPixels(page);
+  }
+}
+
 void SpriteAtlas::loadPixels(Page& page) const {
   page.loaded = true;
   auto device = device_.lock();
   TextureId tex = 0;
-  const bool ok = uploadPage(page.file, device.get(), tex);
+  const bool ok = uploadPage(page.file, device.get(), halfSize_, tex);
   if (tex) textures_.push_back(tex);
+  page.texture = tex;
   if (!ok) {
     log::warn("Pictures of ", page.file.string(), " show as placeholders");
     tex = placeholder()->texture;

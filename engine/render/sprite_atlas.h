@@ -34,12 +34,17 @@ class SpriteAtlas {
   std::shared_ptr<const Sprite> white();  // a plain white sprite for tinted rectangles
   size_t size() const { return sprites_.size(); }
   size_t pagesLoaded() const;
+  // Pages at half size (a window at half the reference scale or less); pages already read
+  // are read again at the new size, their pictures keep their texture coordinates.
+  void setHalfSize(bool on);
+  bool halfSize() const { return halfSize_; }
 
  private:
   struct Page {
     std::filesystem::path file;
     std::vector<std::shared_ptr<Sprite>> sprites;
     bool loaded = false;
+    TextureId texture = 0;  // 0: none of its own (not read, no device, or broken)
   };
   struct Entry {
     std::shared_ptr<Sprite> sprite;
@@ -56,6 +61,7 @@ class SpriteAtlas {
   mutable std::shared_ptr<Sprite> placeholder_;
   std::shared_ptr<Sprite> white_;
   std::unordered_set<std::string> reported_;
+  bool halfSize_ = false;
 };
 
 }  // namespace bv

@@ -115,6 +115,23 @@ TEST_F(Offscreen, RedrawsOnlyWhenThePictureChanges) {
   EXPECT_TRUE(render.frameDrawn()) << "shown again";
 }
 
+// The atlas is baked for a 1920-pixel-tall canvas: a window half as tall or less reads it
+// at half size, a taller one whole.
+TEST(OffscreenAtlas, TheWindowsHeightPicksTheAtlasSize) {
+  for (const auto& [size, half] : {std::pair{Vec2{540, 960}, true}, std::pair{Vec2{300, 900}, true},
+                                   std::pair{Vec2{1080, 1920}, false}, std::pair{Vec2{900, 1000}, false}}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    HeadlessPlatform platform{1.0 / 60, size};
+    World world;
+    ASSERT_TRUE(platform.enableDrawing(world));
+    auto& render = world.system<RenderSystem>();
+    render.loadAtlasFolder(kAtlasDir);
+    world.createObject("s").addComponent<SpriteRenderer>(render.sprite("UI/dim")).setSize({2, 2});
+    runFrames(world, platform, 1);
+    EXPECT_EQ(render.atlas().halfSize(), half);
+  }
+}
+
 // A picture wholly under the opaque face of a tile is not drawn; a tile half out from under
 // it is.
 TEST_F(Offscreen, PicturesWhollyUnderOpaqueTilesAreLeftOut) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/half_size.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace bv {
@@ -154,6 +155,46 @@ TEST_F(PageFiles, TheAtlasUploadsAPageBandByBandAndDropsABrokenOne) {
   EXPECT_TRUE(bad->placeholder);
   EXPECT_FALSE(bad->hasOpaque);
   EXPECT_EQ(device->textures.size(), before + 1) << "only the placeholder's texture is added";
+}
+
+// Half size: a 2 x 2 block's colour is weighted by alpha, so a transparent texel lends none;
+// an odd last column or row stands alone.
+TEST(HalfSize, AveragesBlocksByAlphaAndKeepsOddEdges) {
+  Image img;
+  img.width = 3;
+  img.height = 2;
+  img.rgba = {200, 0, 0, 255, 0, 0, 0, 0, 10, 20, 30, 255,   // row 0
+              0,   0, 0, 0,   0, 0, 0, 0, 30, 40, 50, 255};  // row 1
+  const Image h = halfSize(img);
+  ASSERT_EQ(h.width, 2);
+  ASSERT_EQ(h.height, 1);
+  EXPECT_EQ(std::vector<uint8_t>(h.rgba.begin(), h.rgba.begin() + 4), (std::vector<uint8_t>{200, 0, 0, 64}));
+  EXPECT_EQ(std::vector<uint8_t>(h.rgba.begin() + 4, h.rgba.end()), (std::vector<uint8_t>{20, 30, 40, 255}));
+}
+
+// A window at half the reference scale reads pages at half size; back at full size they are
+// read again, the same pictures with the same texture coordinates on the new textures.
+TEST_F(PageFiles, PagesAreReadAtHalfSizeAndAgainWhole) {
+  const Image img = pattern(600, 701);  // several bands, an odd last row
+  write("p.page", pageBytes(img));
+  write("p.json",
+        R"({"page": "p.page", "size": [600, 701], "regions": {"p": {"x": 0, "y": 0, "w": 600, "h": 701}}})");
+  auto device = std::make_shared<PixelDevice>();
+  SpriteAtlas atlas(device);
+  ASSERT_EQ(atlas.loadFolder(dir), 1);
+  atlas.setHalfSize(true);
+  const auto sprite = atlas.find("p");
+  ASSERT_TRUE(sprite);
+  const Image& half = device->textures.at(sprite->texture);
+  EXPECT_EQ(half.width, 300);
+  EXPECT_EQ(half.height, 351);
+  EXPECT_EQ(half.rgba, halfSize(img).rgba) << "band by band, as the whole picture halved";
+  const float u1 = sprite->u1, v1 = sprite->v1;
+  atlas.setHalfSize(false);
+  EXPECT_EQ(device->textures.size(), 1u) << "the half-size texture is gone";
+  EXPECT_EQ(device->textures.at(sprite->texture).rgba, img.rgba);
+  EXPECT_EQ(sprite->u1, u1);
+  EXPECT_EQ(sprite->v1, v1);
 }
 
 }  // namespace
