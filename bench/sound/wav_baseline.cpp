@@ -47,14 +47,14 @@ std::shared_ptr<bv::AudioClip> loadWav(const std::string& name, const std::files
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 len = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return nullptr;
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &data, &len)) return nullptr;
   std::vector<std::int16_t> samples(len / 2);
   std::memcpy(samples.data(), data, samples.size() * 2);
   SDL_FreeWAV(data);
-  return std::make_shared<bv::AudioClip>(name, spec.freq, spec.channels, std::move(samples));
+  return std::make_shared<bv::AudioClip>(name, format.freq, format.channels, std::move(samples));
 }
 
 }  // namespace
