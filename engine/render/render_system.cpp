@@ -131,8 +131,12 @@ void RenderSystem::buildDrawList(DrawList& out) {
 }
 
 void RenderSystem::syncAtlasSize() {
+  // From the output itself: the camera's viewport follows it only from the first frame on,
+  // and pictures are asked for while the first scene is built.
   constexpr float kHalfSizeHeight = 960.5f;
-  const float h = world_.camera().viewport.height;
+  const auto device = device_.lock();
+  if (!device) return;
+  const float h = letterbox(device->outputSize()).height;
   atlas_->setHalfSize(h > 0 && h <= kHalfSizeHeight);
 }
 

@@ -357,8 +357,10 @@ void SpinButtonManager::ShowSpinButtonAvaiable() {
   bv::Object& o = icon->object();
   iconBase_ = o.transform().localPosition();
   if (IsReducedMotion()) {
-    sequence_SpinButton =
-        bv::tw::sequence(o).Insert(0, FadeLoop(o, 0.65f, 0.9, 2)).setLoops(-1, bv::LoopType::Restart).setAmbient();
+    sequence_SpinButton = bv::tw::sequence(o)
+                              .Insert(0, FadeLoop(o, 0.65f, 0.9, 2))
+                              .setLoops(-1, bv::LoopType::Restart)
+                              .setAmbient();
     wobbling_ = true;
     return;
   }
