@@ -8,7 +8,6 @@ void InputActivity::step(World& world) {
 
 void InputActivity::note() {
   last_ = world_.clock().unscaledTime();
-  ++events_;
   world_.tweens().setAmbientResting(false);
 }
 

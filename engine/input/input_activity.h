@@ -4,8 +4,6 @@
 // decorations (tweens marked setAmbient) come to rest and an idle screen stops changing,
 // so it stops being drawn; the next event sets them going again in the same frame.
 
-#include <cstdint>
-
 #include "engine/core/world.h"
 
 namespace bv {
@@ -21,12 +19,10 @@ class InputActivity final : public WorldSystem {
   // An event arrived this frame.
   void note();
   double idleSeconds() const { return world_.clock().unscaledTime() - last_; }
-  std::uint64_t events() const { return events_; }
 
  private:
   World& world_;
   double last_ = 0;
-  std::uint64_t events_ = 0;
 };
 
 }  // namespace bv

@@ -76,13 +76,13 @@ class RenderSystem : public WorldSystem {
   void add(SpriteRenderer* r);
   void remove(SpriteRenderer* r);
   void emitSprite(DrawList& out, const SpriteRenderer& r) const;
+  // The atlas is baked for the 1920-pixel-tall reference canvas: at half that height or less
+  // its pages are read at half size, drawn about one to one.
+  void syncAtlasSize();
 
   World& world_;
   std::weak_ptr<RenderDevice> device_;
   std::unique_ptr<SpriteAtlas> atlas_;
-  // The atlas is baked for the 1920-pixel-tall reference canvas: at half that height or less
-  // its pages are read at half size, drawn about one to one.
-  void syncAtlasSize();
   std::vector<SpriteRenderer*> renderers_;
   std::vector<std::pair<int, DrawHook>> hooks_;
   int nextHook_ = 1;
