@@ -76,19 +76,21 @@ struct ProbeRig {
 };
 
 TEST(ConnectionProbe, OverlayFollowsTheProbesOnTheFixedClock) {
-  enum Mode { Up, Error500, Hang };
-  std::atomic<int> mode{Up};
+  // SlowError answers within the time limit but never inside the frame that asked, however
+  // quickly the network thread runs, so the first frame always sees the probes in flight.
+  enum Mode { Up, Error500, SlowError, Hang };
+  std::atomic<int> mode{SlowError};
   std::atomic<int> hits{0};
   bv::test::LoopbackServer server;
   server.server().Get("/probe", [&](const httplib::Request&, httplib::Response& res) {
     ++hits;
     if (mode == Hang) std::this_thread::sleep_for(1200ms);
-    res.status = mode == Error500 ? 500 : 204;
+    if (mode == SlowError) std::this_thread::sleep_for(150ms);
+    res.status = mode == Error500 || mode == SlowError ? 500 : 204;
   });
   const std::string up = server.start() + "/probe";
-  bv::test::PortReservation refused;
 
-  ProbeRig rig(true, refused.url() + "/probe");
+  ProbeRig rig(true, up);
   ASSERT_NE(rig.check, nullptr);
   ASSERT_TRUE(rig.check->Canvas && rig.check->infoText && rig.check->TryAaginButton);
   bv::log::Capture logs;
@@ -106,7 +108,7 @@ TEST(ConnectionProbe, OverlayFollowsTheProbesOnTheFixedClock) {
             1);  // once for the spell, not once per failed probe
 
   // The network comes back: the next timed probe, at t0 + 10 s, clears the overlay.
-  rig.check->SetProbeUrl(up);
+  mode = Up;
   rig.Frames(98);  // t0 + 9.9
   EXPECT_EQ(rig.check->probesStarted(), 2);
   EXPECT_TRUE(rig.OverlayShown());
@@ -143,7 +145,7 @@ TEST(ConnectionProbe, OverlayFollowsTheProbesOnTheFixedClock) {
   rig.Frames(1);
   EXPECT_TRUE(rig.OverlayShown());
 
-  // One exact error line per failed probe: two refused, the 500, the timeout.
+  // One exact error line per failed probe: the two at the start, the 500, the timeout.
   EXPECT_EQ(rig.Lines(logs, "Internet connection lost!"), 4) << logs.text();
 }
 
